@@ -1,0 +1,86 @@
+#pragma once
+// The scenario runner: a text file of commands, one per line ('#' starts a comment), that
+// drives the engine headless and checks what happened. The same commands serve as the
+// in-game developer console. Systems add their own commands with add_command().
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.hpp"
+
+namespace mm {
+
+class Store;
+
+// A line's words: bare words, and double-quoted texts with \" and \\ escapes.
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+std::vector<Token> tokenize(std::string_view line, std::string* error);
+
+// Stops the scenario: an unknown command, target, class or field, or a malformed line.
+class ScenarioError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ScenarioRunner {
+ public:
+  using Args = std::vector<Token>;
+  using Command = std::function<void(ScenarioRunner&, const Args& args)>;
+
+  ScenarioRunner(Engine& engine, Store& store, std::ostream& out);
+
+  // Runs a file; the exit status is 0 only if it ran to its end and every expect held.
+  int run_file(const std::filesystem::path& file);
+  // One line (file and line number are for messages). Throws ScenarioError.
+  void execute(std::string_view line);
+
+  // `name` is the first word, or "expect WORD" for an expect.
+  void add_command(std::string name, Command command);
+
+  // --- for commands ---
+  Engine& engine() { return engine_; }
+  Store& store() { return store_; }
+  std::ostream& out() { return out_; }
+  // PATH, @Class, @Class.field, @Class.field[i]. Null when the target refers to nothing; a
+  // ScenarioError for an unknown class or field.
+  SceneObject* resolve_target(std::string_view target);
+  SceneObject* require_target(std::string_view target);
+  Component& component_on(SceneObject& object, std::string_view class_name);
+  // A value word: integer, float, true, false, none, "text", or a JSON list/object.
+  static nlohmann::json parse_value(const Token& t);
+  static bool values_match(const nlohmann::json& expected, const nlohmann::json& found, double tolerance = 1e-4);
+  void expect(bool held, const std::string& what_expected, const std::string& what_found);
+  void run_frames(long count);
+  double frame_time() const { return frame_time_; }
+
+  int passed() const { return passed_; }
+  int failed() const { return failed_; }
+  std::string where() const;
+
+ private:
+  void add_builtin_commands();
+  Component* first_behaviour_of(const struct TypeInfo& type) const;
+
+  Engine& engine_;
+  Store& store_;
+  std::ostream& out_;
+  std::unordered_map<std::string, Command> commands_;
+  double frame_time_ = 1.0 / 60.0;
+  std::uint64_t log_cursor_ = 0;
+  std::string file_ = "(console)";
+  int line_ = 0;
+  int passed_ = 0;
+  int failed_ = 0;
+};
+
+}  // namespace mm

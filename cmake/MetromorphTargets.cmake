@@ -1,0 +1,26 @@
+# Warnings every target of ours is built with.
+function(mm_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+endfunction()
+
+# mm_add_module(NAME SOURCES... [LINK libs...]): one engine or game library.
+# Headers are included from the repository root: #include "engine/core/scene.hpp".
+function(mm_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  mm_warnings(${name})
+endfunction()
+
+# mm_add_unit_tests(NAME SOURCES... LINK libs...): a GoogleTest executable registered with CTest.
+function(mm_add_unit_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    MM_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    MM_CONTENT_DIR="${MM_CONTENT_DIR}")
+  mm_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

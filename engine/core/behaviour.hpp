@@ -1,0 +1,54 @@
+#pragma once
+// Behaviours: the game's classes attached to scene objects. The engine calls, in the frame
+// order written in engine.hpp:
+//   created()        fields filled from the scene file or template
+//   awake()          the first time the object is active in the hierarchy
+//   on_enable()      on becoming live (enabled and active); on_disable() on leaving it
+//   start()          once, before the first per-frame step, when live
+//   fixed_update()   every physics step (0.02 s of game time)
+//   update()         every frame, also while the time scale is 0
+//   late_update()    every frame after delayed calls and sequences (cameras)
+//   on_trigger_enter(), on_collision_enter()  after the physics step that found them
+#include <string_view>
+
+#include "engine/core/component.hpp"
+#include "engine/core/sequence.hpp"
+
+namespace mm {
+
+class Collider;
+struct Collision;
+struct Time;
+class Log;
+class Random;
+
+class Behaviour : public Component {
+ public:
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixed_update() {}
+  virtual void late_update() {}
+  virtual void on_trigger_enter(Collider& other) {}
+  virtual void on_collision_enter(const Collision& collision) {}
+
+  bool started() const { return started_; }
+
+  // Runs this behaviour's registered operation `op` after `seconds` of game time. It survives
+  // disabling the behaviour and deactivating its object; it is dropped when the object is
+  // destroyed or the scene unloads. An unknown name is an error in the log.
+  void call_later(std::string_view op, double seconds);
+  void start_sequence(Sequence sequence);
+
+  // Shorthands for the services behaviours use most.
+  const Time& time() const;
+  Log& log() const;
+  Random& random() const;
+
+ private:
+  friend class Scene;
+  bool started_ = false;
+  bool start_queued_ = false;
+  std::size_t slot_ = 0;  // index in the scene's behaviour list
+};
+
+}  // namespace mm

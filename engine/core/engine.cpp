@@ -1,0 +1,186 @@
+#include "engine/core/engine.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/data/content.hpp"
+#include "engine/data/registry.hpp"
+
+extern char** environ;
+
+namespace mm {
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  register_core_types();
+  log_.set_echo(config_.echo_log);
+  content_ = std::make_unique<Content>(*this, config_.content_dir);
+}
+
+Engine::~Engine() {
+  if (scene_) {
+    for (auto& s : systems_) s->scene_unloading(*scene_);
+    scene_.reset();
+  }
+  systems_.clear();
+}
+
+Store& Engine::store() {
+  if (!store_) throw std::logic_error("the engine has no persistent store");
+  return *store_;
+}
+
+void Engine::set_time_scale(double scale) { time_.time_scale = std::max(0.0, scale); }
+
+void Engine::frame(double frame_time) {
+  frame_time = std::max(0.0, frame_time);
+  time_.unscaled_delta = frame_time;
+  time_.unscaled_time += frame_time;
+  time_.delta = frame_time * time_.time_scale;
+  time_.time += time_.delta;
+
+  for (auto& s : systems_) s->input(*this);
+  if (scene_) scene_->run_pending_starts();
+
+  time_.fixed_accumulator += time_.delta;
+  int steps = 0;
+  while (time_.fixed_accumulator + 1e-9 >= Time::kFixedStep && steps < Time::kMaxStepsPerFrame) {
+    if (scene_) scene_->run_fixed_updates();
+    for (auto& s : systems_) s->physics_step(*this, Time::kFixedStep);
+    for (auto& s : systems_) s->physics_reports(*this);
+    time_.fixed_accumulator -= Time::kFixedStep;
+    ++steps;
+  }
+  // Past the cap the backlog is dropped rather than carried into the next frame.
+  if (steps == Time::kMaxStepsPerFrame) time_.fixed_accumulator = std::min(time_.fixed_accumulator, Time::kFixedStep);
+  if (time_.fixed_accumulator < 0) time_.fixed_accumulator = 0;
+
+  if (scene_) {
+    scene_->run_updates();
+    scene_->run_due_calls_and_sequences();
+    scene_->run_late_updates();
+  }
+  for (auto& s : systems_) s->late_update(*this);
+  if (scene_) scene_->run_destructions();
+  apply_pending_load();
+  for (auto& s : systems_) s->render(*this);
+  ++time_.frame;
+}
+
+void Engine::load_scene(std::string_view name) { pending_load_ = std::string(name); }
+
+void Engine::load_scene(int build_index) {
+  const auto& build = content_->build_list();
+  if (build_index < 0 || static_cast<std::size_t>(build_index) >= build.size()) {
+    log_.errorf("load_scene: build index {} is not in the build list ({} scenes)", build_index, build.size());
+    return;
+  }
+  pending_load_ = build[static_cast<std::size_t>(build_index)];
+}
+
+void Engine::apply_pending_load() {
+  if (!pending_load_) return;
+  std::string name = std::move(*pending_load_);
+  pending_load_.reset();
+  load_scene_now(name);
+}
+
+bool Engine::load_scene_now(std::string_view name) {
+  std::string error;
+  std::unique_ptr<Scene> next = content_->build_scene(*this, name, &error);
+  if (!next) {
+    log_.errorf("scene '{}' was not loaded: {}", name, error);
+    return false;
+  }
+  start_scene(std::move(next));
+  return true;
+}
+
+void Engine::start_scene(std::unique_ptr<Scene> next) {
+  if (scene_) {
+    for (auto& s : systems_) s->scene_unloading(*scene_);
+    scene_.reset();
+  }
+  scene_ = std::move(next);
+  for (auto& s : systems_) s->scene_loaded(*scene_);
+  scene_->set_live();
+  std::vector<SceneObject*> roots = scene_->roots();
+  for (SceneObject* r : roots) scene_->bring_to_life(*r);
+  for (auto& s : systems_) s->scene_live(*scene_);
+  log_.infof("scene '{}' loaded ({} objects)", scene_->name(), scene_->object_count());
+}
+
+Ref<SceneObject> Engine::instantiate(const Template& t, glm::vec3 position, glm::quat rotation, SceneObject* parent) {
+  if (!scene_) {
+    log_.error("instantiate: no scene is loaded");
+    return {};
+  }
+  if (t.empty()) {
+    log_.error("instantiate: the template reference is empty");
+    return {};
+  }
+  std::string error;
+  SceneObject* o = content_->instantiate(*scene_, t, parent, &error);
+  if (!o) {
+    log_.errorf("instantiate '{}': {}", t.name(), error);
+    return {};
+  }
+  o->set_pose(position, rotation);
+  scene_->bring_to_life(*o);
+  return o;
+}
+
+bool is_web_address(std::string_view url) {
+  auto lower_starts = [&](std::string_view prefix) {
+    if (url.size() <= prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    return true;
+  };
+  if (!lower_starts("http://") && !lower_starts("https://")) return false;
+  return std::none_of(url.begin(), url.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f || c == ' ';
+  });
+}
+
+bool launch_url_handler(const std::string& url) {
+  // posix_spawnp with an argument vector: the address never passes through a shell.
+  // An intermediate child starts the handler and exits at once, so the handler is never
+  // left as our zombie however long it runs.
+  char arg0[] = "xdg-open";
+  std::string copy = url;
+  char* argv[] = {arg0, copy.data(), nullptr};
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    pid_t handler = 0;
+    _exit(posix_spawnp(&handler, "xdg-open", nullptr, nullptr, argv, environ) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) < 0) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Engine::open_url(std::string_view url) {
+  if (!is_web_address(url)) {
+    log_.warningf("open_url: refused '{}': only http and https addresses are opened", url);
+    return false;
+  }
+  std::string u(url);
+  log_.infof("open_url: {}", u);
+  if (url_opener_) {
+    url_opener_(u);
+    return true;
+  }
+  if (!launch_url_handler(u)) {
+    log_.warningf("open_url: no URL handler could be started for {}", u);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mm

@@ -1,0 +1,14 @@
+#pragma once
+// Rotations in scene files and tools are Euler degrees (x, y, z), applied z, then x, then y
+// (rotation = Ry * Rx * Rz): yaw about the up axis is y, as a level designer expects.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace mm {
+
+glm::quat quat_from_euler_degrees(glm::vec3 degrees);
+glm::vec3 euler_degrees(glm::quat q);  // each angle in (-180, 180]
+// The rotation that looks along `forward` with `up` as near to up as it can be.
+glm::quat look_rotation(glm::vec3 forward, glm::vec3 up = {0, 1, 0});
+
+}  // namespace mm

@@ -1,0 +1,142 @@
+#pragma once
+// A scene: its objects in scene order, the indexes that find them, and the timelines that
+// belong to it (delayed calls, sequences, pending destructions). Everything here goes away
+// with the scene.
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/scene_object.hpp"
+
+namespace mm {
+
+struct OpInfo;
+
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name, int build_index = -1);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return *engine_; }
+  const std::string& name() const { return name_; }
+  int build_index() const { return build_index_; }
+  // Free-form "settings" of the scene file (navigation, physics, ...), read by engine systems.
+  const nlohmann::json& settings() const { return settings_; }
+  void set_settings(nlohmann::json s) { settings_ = std::move(s); }
+
+  // New objects are inert (not active, no hooks) until brought to life; loaders fill fields
+  // in between. create_object() on a live scene brings the object to life at once.
+  SceneObject& create_object(std::string name, SceneObject* parent = nullptr);
+  SceneObject& create_inert(std::string name, SceneObject* parent = nullptr);
+  // Removes an inert subtree that never came to life (a failed template copy), silently.
+  void discard_inert(SceneObject& root) { destroy_now(root); }
+  // Wakes and enables a subtree made inert (after its fields are filled).
+  void bring_to_life(SceneObject& root);
+  bool live() const { return live_; }
+  void set_live() { live_ = true; }
+
+  // Destruction is deferred to the end of the frame, or until `delay` seconds of game time.
+  void destroy(SceneObject& object, double delay = 0.0);
+
+  // Active objects only; the first in scene order when several match. O(1) through indexes.
+  SceneObject* find(std::string_view name) const;
+  SceneObject* find_with_tag(std::string_view tag) const;
+  std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+  // Any object (active or not) by path from the scene root.
+  SceneObject* find_path(std::string_view path) const;
+
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  std::size_t object_count() const { return objects_.size(); }
+  // Depth-first walk in scene order; the callback returns false to stop.
+  void walk(const std::function<bool(SceneObject&)>& fn) const;
+
+  // --- timelines (used through Behaviour) ---
+  void call_later(Behaviour& target, const OpInfo& op, double seconds);
+  void start_sequence(Behaviour& owner, Sequence sequence);
+  std::size_t pending_calls() const { return calls_.size(); }
+  std::size_t running_sequences() const;
+
+  // --- the engine's frame steps (see engine.hpp for the order) ---
+  void run_pending_starts();
+  void run_fixed_updates();
+  void run_updates();
+  void run_due_calls_and_sequences();
+  void run_late_updates();
+  void run_destructions();
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  struct DelayedCall {
+    double due;
+    std::uint64_t serial;
+    Ref<Behaviour> target;
+    const OpInfo* op;
+    bool operator>(const DelayedCall& o) const {
+      return due != o.due ? due > o.due : serial > o.serial;
+    }
+  };
+  struct RunningSequence {
+    Sequence::Handle handle;
+    Ref<Behaviour> owner;
+    SceneObject* object;  // valid while the entry exists: sequences die before their object
+    bool cancelled = false;
+    bool running = false;
+  };
+  struct PendingDestroy {
+    double due;
+    Ref<SceneObject> object;
+  };
+
+  SceneObject& make_object(std::string name, SceneObject* parent);
+  void index_add(StringMap<std::vector<SceneObject*>>& index, const std::string& key, SceneObject* o);
+  void index_remove(StringMap<std::vector<SceneObject*>>& index, const std::string& key, SceneObject* o);
+  void hierarchy_changed(SceneObject& root);
+  void component_live_changed(Component& c, bool live);
+  void end_sequences_of(SceneObject& object);
+  void resume(RunningSequence& s);
+  void finish(RunningSequence& s);
+  void component_attached(Component& c);
+  void wake_and_refresh(const std::vector<SceneObject*>& changed);
+  void destroy_now(SceneObject& object);
+  template <class Step>
+  void for_each_runnable(Step step, const char* step_name);
+  void report(const std::exception& e, Component& where, const char* step);
+
+  Engine* engine_;
+  std::string name_;
+  int build_index_;
+  nlohmann::json settings_ = nlohmann::json::object();
+  bool live_ = false;
+  std::uint64_t next_order_ = 0;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // owning, unordered
+  std::vector<SceneObject*> roots_;                    // scene order
+  StringMap<std::vector<SceneObject*>> by_name_;       // each list in creation order
+  StringMap<std::vector<SceneObject*>> by_tag_;
+  std::vector<Behaviour*> behaviours_;                 // creation order; nullptr once gone
+  std::vector<Ref<Behaviour>> to_start_;
+  std::priority_queue<DelayedCall, std::vector<DelayedCall>, std::greater<>> calls_;
+  std::vector<std::unique_ptr<RunningSequence>> sequences_;
+  std::vector<PendingDestroy> destroys_;
+  bool behaviours_dirty_ = false;
+};
+
+}  // namespace mm

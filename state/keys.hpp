@@ -1,0 +1,28 @@
+#pragma once
+// Every key the game reads or writes in the persistent store. Values are 32-bit ints or
+// floats; a key never written reads 0. Keys that come from scene settings (the coin key
+// `saveCoinsAs`, the reward key `AddTo`, unlock keys `itemName`) are not listed here.
+#include <string>
+#include <string_view>
+
+namespace mm::keys {
+
+// int, 0..10: levels unlocked; raised on level complete when the level is past it.
+inline constexpr std::string_view kCount1 = "count1";
+// int: coin count shown by the second main menu; nothing in the game writes it.
+inline constexpr std::string_view kCoinCount = "Coincount";
+// int: level chosen in the main menu; written, never read.
+inline constexpr std::string_view kLevelSelected = "LevelSelected";
+// int: character number chosen in the main menu; written, never read.
+inline constexpr std::string_view kPlayer = "Player";
+// int: set to 0 each time the player object starts.
+inline constexpr std::string_view kDimond = "dimond";
+// int: retries from a checkpoint still allowed.
+inline constexpr std::string_view kStar = "star";
+
+// int: the shop entry selected in shop `manager` (also the item used in play).
+std::string selected_item(int manager);
+// int, 1 = main-menu level button enabled; button i (from 0) uses n = i + 2.
+std::string level(int n);
+
+}  // namespace mm::keys

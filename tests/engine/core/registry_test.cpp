@@ -1,0 +1,99 @@
+#include "test_support.hpp"
+
+namespace mm::test {
+namespace {
+
+struct Hit {
+  float amount = 0;
+};
+
+class Target : public Behaviour {
+ public:
+  float taken = 0;
+  void ApplyDamage(const Hit& h) { taken += h.amount; }
+  static void describe(TypeBuilder<Target>& t) { t.message("ApplyDamage", &Target::ApplyDamage); }
+};
+
+int g_level = 0;
+
+struct Entry {  // a plain record, as a shop catalogue entry is
+  std::string itemName;
+  int price = 0;
+  static void describe(TypeBuilder<Entry>& t) { t.field("itemName", &Entry::itemName).field("price", &Entry::price); }
+};
+
+class Shop : public Behaviour {
+ public:
+  std::vector<Entry> items;
+  std::vector<CallBinding> onClick;
+  static void describe(TypeBuilder<Shop>& t) { t.field("items", &Shop::items).field("onClick", &Shop::onClick); }
+};
+
+class Registry : public EngineTest {
+ protected:
+  Registry() {
+    register_type<Target, Behaviour>("Target");
+    register_type<Entry>("Entry");
+    register_type<Shop, Behaviour>("Shop");
+    TypeRegistry::get().add_static("Levels.levelNo1", &g_level);
+  }
+};
+
+TEST_F(Registry, OperationsAreCalledByNameWithTheirArgumentKind) {
+  load(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+  Probe& p = get("A");
+  EXPECT_TRUE(invoke_operation(p, "Bump", {}));
+  EXPECT_TRUE(invoke_operation(p, "Add", 5));
+  EXPECT_TRUE(invoke_operation(p, "Rename", std::string("renamed")));
+  EXPECT_EQ(p.count, 6);
+  EXPECT_EQ(p.label, "renamed");
+  EXPECT_FALSE(invoke_operation(p, "Add", std::string("five")));
+  EXPECT_FALSE(invoke_operation(p, "Missing", {}));
+  EXPECT_EQ(p.count, 6);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 2u);
+}
+
+TEST_F(Registry, AMessageReachesEveryAnsweringBehaviourAndNeedsNoReceiver) {
+  Scene& s = load(R"({"objects": [
+    {"name": "Two", "components": [{"type": "Target"}, {"type": "Probe"}, {"type": "Target"}]},
+    {"name": "None", "components": [{"type": "Probe"}]}]})");
+  EXPECT_EQ(send_message(*s.find_path("Two"), "ApplyDamage", Hit{10}), 2);
+  for (const auto& c : s.find_path("Two")->components())
+    if (auto* t = dynamic_cast<Target*>(c.get())) EXPECT_FLOAT_EQ(t->taken, 10);
+  EXPECT_EQ(send_message(*s.find_path("None"), "ApplyDamage", Hit{10}), 0);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Registry, StaticsAreSetReadAndResetByName) {
+  const StaticInfo* s = TypeRegistry::get().find_static("Levels.levelNo1");
+  ASSERT_NE(s, nullptr);
+  s->read(3, ResolveContext{});
+  EXPECT_EQ(g_level, 3);
+  EXPECT_EQ(s->write(), 3);
+  TypeRegistry::get().reset_statics();
+  EXPECT_EQ(g_level, 0);
+}
+
+TEST_F(Registry, RecordsAndCallBindingsAreReadAndCheckedFromSceneFiles) {
+  load(R"({"objects": [{"name": "Shop", "components": [
+    {"type": "Probe"},
+    {"type": "Shop", "items": [{"itemName": "Car", "price": 100}],
+     "onClick": [{"target": "Shop", "call": "Probe.Add", "arg": 2}, {"target": "Shop", "call": "Probe.Bump"}]}]}]})");
+  Shop& shop = get<Shop>("Shop");
+  ASSERT_EQ(shop.items.size(), 1u);
+  EXPECT_EQ(shop.items[0].itemName, "Car");
+  EXPECT_EQ(shop.items[0].price, 100);
+  for (const auto& b : shop.onClick) EXPECT_TRUE(invoke(b));
+  EXPECT_EQ(get("Shop").count, 3);
+
+  for (const char* bad : {R"({"target": "Shop", "call": "Probe.Nope"})", R"({"target": "Shop", "call": "Probe.Add"})",
+                          R"({"target": "Shop", "call": "Target.ApplyDamage"})", R"({"target": "Shop", "call": "Bump"})",
+                          R"({"target": "Shop", "call": "Probe.Bump", "arg": 1})"}) {
+    std::string file = std::string(R"({"objects": [{"name": "Shop", "components": [{"type": "Probe"}, {"type": "Shop", "onClick": [)") +
+                       bad + "]}]}]}";
+    EXPECT_NE(load_error(file).find("Shop.onClick: entry 0: call"), std::string::npos) << load_error(file);
+  }
+}
+
+}  // namespace
+}  // namespace mm::test

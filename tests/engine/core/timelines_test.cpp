@@ -1,0 +1,128 @@
+#include "test_support.hpp"
+
+namespace mm::test {
+namespace {
+
+class Timeline : public Behaviour {
+ public:
+  std::vector<std::string> steps;
+  int calls = 0;
+  static inline int all_calls = 0;  // counts calls on any Timeline, also destroyed ones
+
+  void Tick() {
+    ++calls;
+    ++all_calls;
+  }
+  Sequence Steps() {
+    steps.push_back("begin");
+    co_await wait(1.0);
+    steps.push_back("after 1 s");
+    co_await next_frame();
+    steps.push_back("next frame");
+  }
+  Sequence HideSelf() {
+    co_await next_frame();
+    object().set_active(false);
+    steps.push_back("still running after hiding");
+    co_await next_frame();
+    steps.push_back("never");
+  }
+  static void describe(TypeBuilder<Timeline>& t) { t.op("Tick", &Timeline::Tick); }
+};
+
+class Timelines : public EngineTest {
+ protected:
+  Timelines() {
+    register_type<Timeline, Behaviour>("Timeline");
+    load(R"({"objects": [{"name": "P", "children": [{"name": "T", "components": [{"type": "Timeline"}]}]}]})");
+    t = &get<Timeline>("P/T");
+  }
+  Timeline* t;
+};
+
+TEST_F(Timelines, DelayedCallRunsOnceItsGameTimeHasPassed) {
+  t->call_later("Tick", 0.5);
+  frames(29);
+  EXPECT_EQ(t->calls, 0);
+  frames(1);
+  EXPECT_EQ(t->calls, 1);
+  frames(60);
+  EXPECT_EQ(t->calls, 1);
+}
+
+TEST_F(Timelines, TimeScaleZeroFreezesDelayedCallsAndWaits) {
+  t->call_later("Tick", 0.5);
+  t->start_sequence(t->Steps());
+  engine.set_time_scale(0.0);
+  frames(600);
+  EXPECT_EQ(t->calls, 0);
+  EXPECT_EQ(t->steps, std::vector<std::string>{"begin"});
+  engine.set_time_scale(1.0);
+  frames(30);
+  EXPECT_EQ(t->calls, 1);
+  frames(30);
+  EXPECT_EQ(t->steps, (std::vector<std::string>{"begin", "after 1 s"}));
+  frames(1);
+  EXPECT_EQ(t->steps, (std::vector<std::string>{"begin", "after 1 s", "next frame"}));
+}
+
+TEST_F(Timelines, DelayedCallsSurviveDisablingAndDeactivationButNotDestruction) {
+  t->call_later("Tick", 0.1);
+  t->set_enabled(false);
+  engine.scene()->find_path("P")->set_active(false);
+  frames(10);
+  EXPECT_EQ(t->calls, 1);
+
+  Ref<Timeline> ref(t);
+  int before = Timeline::all_calls;
+  t->call_later("Tick", 0.1);
+  engine.scene()->destroy(t->object());
+  frames(10);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Timeline::all_calls, before);
+}
+
+TEST_F(Timelines, SequencesEndWithDeactivationOrDestructionButNotWithDisabling) {
+  t->start_sequence(t->Steps());
+  t->set_enabled(false);
+  frames(61);
+  EXPECT_EQ(t->steps.size(), 3u);  // disabling did not end it
+
+  t->steps.clear();
+  t->set_enabled(true);
+  t->start_sequence(t->Steps());
+  engine.scene()->find_path("P")->set_active(false);  // a parent: the object leaves the hierarchy
+  EXPECT_EQ(engine.scene()->running_sequences(), 0u);
+  engine.scene()->find_path("P")->set_active(true);
+  frames(120);
+  EXPECT_EQ(t->steps, std::vector<std::string>{"begin"});  // not resumed on reactivation
+
+  t->steps.clear();
+  t->start_sequence(t->Steps());
+  engine.scene()->destroy(t->object());
+  frames(120);
+  EXPECT_EQ(engine.scene()->running_sequences(), 0u);
+}
+
+TEST_F(Timelines, ASequenceThatDeactivatesItsOwnObjectFinishesItsStepAndEnds) {
+  t->start_sequence(t->HideSelf());
+  frames(5);
+  EXPECT_EQ(t->steps, std::vector<std::string>{"still running after hiding"});
+  EXPECT_EQ(engine.scene()->running_sequences(), 0u);
+}
+
+TEST_F(Timelines, ASequenceCannotStartOnAnInactiveObject) {
+  engine.scene()->find_path("P")->set_active(false);
+  t->start_sequence(t->Steps());
+  EXPECT_TRUE(t->steps.empty());
+  EXPECT_EQ(engine.scene()->running_sequences(), 0u);
+}
+
+TEST_F(Timelines, UnknownOperationNameIsALoggedErrorNotACrash) {
+  t->call_later("NoSuchThing", 0.1);
+  frames(10);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 1u);
+}
+
+}  // namespace
+}  // namespace mm::test
