@@ -8,11 +8,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/engine_setup.hpp"
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
 #include "engine/store/store.hpp"
-#include "state/game_types.hpp"
 
 namespace {
 
@@ -49,12 +49,15 @@ std::unique_ptr<mm::Store> open_store(const std::filesystem::path& folder, mm::E
 int run_scenario(const Options& o) {
   TempFolder temp;
   std::filesystem::path folder = o.data_dir.empty() ? temp.path : std::filesystem::path(o.data_dir);
-  mm::EngineConfig config{o.content_dir, 0, !o.quiet};
+  mm::EngineConfig config{o.content_dir, o.seed, !o.quiet};
   mm::Engine engine(config);
   auto store = open_store(folder, engine);
   engine.set_store(store.get());
+  // A scenario never launches a browser: the request is logged, where `expect log` sees it.
   engine.set_url_opener([&engine](const std::string& url) { engine.log().info("url handler: " + url); });
+  mm::install_systems(engine, mm::EngineSetup{true});
   mm::ScenarioRunner runner(engine, *store, std::cout);
+  mm::add_all_commands(runner);
   return runner.run_file(o.script);
 }
 
@@ -63,6 +66,7 @@ int run_headless(const Options& o) {
   mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
   auto store = open_store(folder, engine);
   engine.set_store(store.get());
+  mm::install_systems(engine, mm::EngineSetup{true});
   const auto& build = engine.content().build_list();
   if (build.empty()) {
     std::cerr << "metromorph: no scenes to run (" << (engine.content().dir() / "build.json").string() << ")\n";
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
   app.add_flag("--quiet", o.quiet, "Do not echo the debug log to the terminal");
   CLI11_PARSE(app, argc, argv);
 
-  mm::register_game_types();
+  mm::register_all_types();
   if (!o.script.empty()) return run_scenario(o);
   if (o.headless) return run_headless(o);
   std::cerr << "metromorph: the game window is not built yet, so the game cannot be played in a window.\n"

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/data/content.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/store/store.hpp"
 

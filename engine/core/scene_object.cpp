@@ -117,6 +117,11 @@ void SceneObject::set_pose(glm::vec3 p, glm::quat r) {
   set_position(p);
 }
 
+glm::vec3 SceneObject::lossy_scale() const {
+  update_world();
+  return world_scale_;
+}
+
 glm::mat4 SceneObject::world_matrix() const {
   update_world();
   glm::mat4 m = glm::mat4_cast(world_rotation_);

@@ -51,6 +51,8 @@ class SceneObject : public Handleable {
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
   glm::mat4 world_matrix() const;
+  // The product of the scales up the hierarchy (exact only without rotated, unevenly scaled parents).
+  glm::vec3 lossy_scale() const;
   // Bumped whenever the world pose changes (also through a parent), so systems can follow.
   std::uint64_t pose_version() const { return pose_version_; }
 

@@ -7,31 +7,7 @@ namespace {
 
 using glm::vec3;
 
-// Requests a scene load and goes on writing after the request.
-int g_written_after_request = 0;
-class SceneSwitcher : public Behaviour {
- public:
-  bool ran_to_end = false;
-  void Go() {
-    engine().load_scene("Second");
-    g_written_after_request = 42;
-    ran_to_end = true;
-  }
-  static void describe(TypeBuilder<SceneSwitcher>& t) { t.op("Go", &SceneSwitcher::Go); }
-};
-class StaticReader : public Behaviour {
- public:
-  int seen = -1;
-  void created() override { seen = g_written_after_request; }
-};
-
-class Objects : public EngineTest {
- protected:
-  Objects() {
-    register_type<SceneSwitcher, Behaviour>("SceneSwitcher");
-    register_type<StaticReader, Behaviour>("StaticReader");
-  }
-};
+class Objects : public EngineTest {};
 
 TEST_F(Objects, AReferenceToADestroyedObjectReadsAsNoneEvenAfterItsSlotIsReused) {
   Scene& s = load(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");

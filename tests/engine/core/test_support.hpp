@@ -56,9 +56,30 @@ class Probe : public Behaviour {
   void note(const char* step) { journal().push_back(label + ":" + step); }
 };
 
+// Requests a scene load and goes on writing after the request (fixture scene "First").
+inline int g_written_after_request = 0;
+class SceneSwitcher : public Behaviour {
+ public:
+  bool ran_to_end = false;
+  void Go() {
+    engine().load_scene("Second");
+    g_written_after_request = 42;
+    ran_to_end = true;
+  }
+  static void describe(TypeBuilder<SceneSwitcher>& t) { t.op("Go", &SceneSwitcher::Go); }
+};
+// Copies what was written when it is created (fixture scene "Second").
+class StaticReader : public Behaviour {
+ public:
+  int seen = -1;
+  void created() override { seen = g_written_after_request; }
+};
+
 inline void register_test_types() {
   register_core_types();
   register_type<Probe, Behaviour>("Probe");
+  register_type<SceneSwitcher, Behaviour>("SceneSwitcher");
+  register_type<StaticReader, Behaviour>("StaticReader");
 }
 
 // An engine on a content folder in tests/fixtures/content, with the test types registered.

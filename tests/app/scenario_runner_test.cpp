@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/scenario.hpp"
+#include "engine/store/store.hpp"
+#include "test_support.hpp"
+
+namespace mm::test {
+namespace {
+
+int g_levelNo = 0;
+
+class Runner : public EngineTest {
+ protected:
+  Runner() : store(Store::in_memory()), runner(engine, *store, out) {
+    TypeRegistry::get().add_static("Picker.levelNo", &g_levelNo);
+    g_levelNo = 0;
+  }
+  // Runs a scenario text; returns the exit status.
+  int run(const std::string& text) {
+    auto path = std::filesystem::temp_directory_path() / ("scenario-" + std::to_string(::getpid()) + ".scn");
+    std::ofstream(path) << text;
+    int status = runner.run_file(path);
+    std::filesystem::remove(path);
+    return status;
+  }
+  std::string last_line() {
+    std::string s = out.str(), line, last;
+    std::istringstream in(s);
+    while (std::getline(in, line)) last = line;
+    return last;
+  }
+  std::unique_ptr<Store> store;
+  std::ostringstream out;
+  ScenarioRunner runner;
+};
+
+TEST_F(Runner, APassingScenarioCountsItsExpectsAndExitsZero) {
+  int status = run(R"(# the fixture's first scene
+load First
+frames 1
+expect scene First
+store set-int count1 3
+expect store-int count1 3
+store set-float coins 12.5
+expect store-float coins 12.5
+static set Picker.levelNo 4
+load Second
+seconds 0.5
+expect scene Second
+expect static Picker.levelNo 4
+expect active Reader true
+expect active Missing/Path false
+expect count-tag Untagged 1
+expect position Reader 0 0 0
+expect time-scale 1
+)");
+  EXPECT_EQ(status, 0) << out.str();
+  EXPECT_EQ(last_line(), "scenarios: 10 passed, 0 failed");
+}
+
+TEST_F(Runner, AFailedExpectNamesTheLineWhatWasExpectedAndWhatWasFoundAndGoesOn) {
+  int status = run("store set-int a 1\nexpect store-int a 2\nexpect store-int a 1\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.str().find(":2: expected a = 2, found 1"), std::string::npos) << out.str();
+  EXPECT_EQ(last_line(), "scenarios: 1 passed, 1 failed");
+}
+
+TEST_F(Runner, TargetsReachBehavioursTheirFieldsAndListEntries) {
+  int status = run(R"(load Inline
+frames 1
+call @Probe Probe.Add 5
+expect field @Probe Probe.count 5
+expect field Probe.count 5
+set Holder Probe.label "renamed"
+expect field Holder Probe.label "renamed"
+expect active @Probe.other true
+expect active @Probe.items[0] false
+expect active @Probe.items[7] false
+call @Probe.other Probe.Bump
+expect field @Probe.other Probe.count 1
+set Holder Probe.enabled false
+expect field Holder Probe.enabled false
+)");
+  EXPECT_EQ(status, 0) << out.str();
+}
+
+TEST_F(Runner, ExpectLogSeesOnlyLinesWrittenSinceTheLastExpectLog) {
+  engine.log().info("before");
+  int status = run("expect log \"before\"\nexpect log \"before\"\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(last_line(), "scenarios: 1 passed, 1 failed");
+}
+
+struct BadLine {
+  const char* line;
+  const char* message;
+};
+
+class RunnerErrors : public Runner, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(RunnerErrors, StopTheScenarioWithTheFileLineAndReason) {
+  int status = run(std::string("load First\nframes 1\n") + GetParam().line + "\nexpect scene First\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.str().find(":3: error: " + std::string(GetParam().message)), std::string::npos) << out.str();
+  EXPECT_EQ(last_line(), "scenarios: 0 passed, 0 failed");  // nothing after the error ran
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunnerErrors,
+    ::testing::Values(BadLine{"jump Holder", "unknown command 'jump'"},
+                      BadLine{"expect colour Holder red", "unknown command 'expect colour'"},
+                      BadLine{"call @Nobody Probe.Bump", "unknown class 'Nobody'"},
+                      BadLine{"call Holder Probe.Bump", "object 'Holder' has no Probe"},
+                      BadLine{"call Nowhere Probe.Bump", "target Nowhere refers to nothing"},
+                      BadLine{"call Holder SceneSwitcher.Fly", "SceneSwitcher has no operation 'Fly'"},
+                      BadLine{"set Holder SceneSwitcher.colour 3", "SceneSwitcher has no field 'colour'"},
+                      BadLine{"static set Picker.nothing 1", "unknown static field 'Picker.nothing'"},
+                      BadLine{"frames many", "frames: 'many' is not a whole number"},
+                      BadLine{"expect text Holder \"open", "a quoted text is not closed"},
+                      BadLine{"expect active Holder", "usage: expect active TARGET true|false"}));
+
+}  // namespace
+}  // namespace mm::test
