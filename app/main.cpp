@@ -42,7 +42,7 @@ struct TempFolder {
 std::unique_ptr<mm::Store> open_store(const std::filesystem::path& folder, mm::Engine& engine) {
   mm::StoreDef def;
   def.folder = folder;
-  def.on_warning = [&engine](const std::string& w) { engine.log().warning("store: " + w); };
+  def.on_warning = [&engine](const std::string& w) { engine.log().warning(w); };
   return mm::Store::open(def);
 }
 

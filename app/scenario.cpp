@@ -360,6 +360,11 @@ void ScenarioRunner::add_builtin_commands() {
       throw ScenarioError(a[1].text + ": " + e.what());
     }
   });
+  add_command("teleport", [](ScenarioRunner& r, const Args& a) {
+    need(a, 4, 4, "teleport TARGET X Y Z");
+    SceneObject& o = *r.require_target(a[0].text);
+    o.set_position(glm::vec3(number(a[1], "x"), number(a[2], "y"), number(a[3], "z")));
+  });
   add_command("print", [](ScenarioRunner& r, const Args& a) {
     need(a, 1, 1, "print TARGET");
     SceneObject* o = r.resolve_target(a[0].text);

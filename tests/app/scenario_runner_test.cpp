@@ -77,6 +77,8 @@ expect field @Probe Probe.count 5
 expect field Probe.count 5
 set Holder Probe.label "renamed"
 expect field Holder Probe.label "renamed"
+teleport @Probe.other 1 2 3
+expect position Friend 1 2 3
 expect active @Probe.other true
 expect active @Probe.items[0] false
 expect active @Probe.items[7] false

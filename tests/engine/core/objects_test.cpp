@@ -130,6 +130,31 @@ TEST_F(Objects, ASceneLoadWaitsForTheFrameToEndAndSeesWhatWasWrittenBefore) {
   EXPECT_EQ(get<StaticReader>("Reader").seen, 42);
 }
 
+TEST_F(Objects, APublishedInstanceReadsAsNoneOnceItsSceneIsGone) {
+  static Ref<SceneSwitcher> instance;  // as a game class's static Instance field
+  ASSERT_TRUE(engine.load_scene_now("First"));
+  instance = &get<SceneSwitcher>("Holder");
+  EXPECT_TRUE(instance);
+  ASSERT_TRUE(engine.load_scene_now("Second"));
+  EXPECT_FALSE(instance);
+  EXPECT_THROW(instance->Go(), MissingReference);
+}
+
+TEST(WebAddresses, OnlyHttpAndHttpsWithoutControlCharactersAreOpened) {
+  for (const char* ok : {"https://example.org/privacy", "HTTP://example.org", "http://a.b/c?d=e&f"}) EXPECT_TRUE(is_web_address(ok)) << ok;
+  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "ftp://x.org", "https://a.org/\n-x",
+                          "https://a b.org", "-https://a.org", ""})
+    EXPECT_FALSE(is_web_address(bad)) << bad;
+}
+
+TEST_F(Objects, OpeningAWebAddressGoesToTheHandlerOnlyWhenItIsOne) {
+  std::vector<std::string> opened;
+  engine.set_url_opener([&](const std::string& u) { opened.push_back(u); });
+  EXPECT_TRUE(engine.open_url("https://example.org"));
+  EXPECT_FALSE(engine.open_url("file:///etc/passwd"));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org"});
+}
+
 TEST_F(Objects, AFailedLoadLeavesTheRunningSceneAsItWas) {
   ASSERT_TRUE(engine.load_scene_now("First"));
   Ref<SceneObject> holder(engine.scene()->find_path("Holder"));
