@@ -12,6 +12,8 @@ class Engine;
 class Scene;
 class SceneObject;
 struct TypeInfo;
+template <class T>
+class TypeBuilder;  // engine/data/registry.hpp: how a component describes itself
 
 class Component : public Handleable {
  public:

@@ -22,17 +22,7 @@ Scene::~Scene() {
   calls_ = {};
   // Every component hears it is going while all the others still exist.
   walk([this](SceneObject& o) {
-    for (auto& c : o.components_) {
-      try {
-        if (c->notified_live_) {
-          c->notified_live_ = false;
-          c->on_disable();
-        }
-        if (c->awake_) c->on_destroy();  // never woken: never told it existed
-      } catch (const std::exception& e) {
-        report(e, *c, "on_destroy");
-      }
-    }
+    say_goodbye(o);
     return true;
   });
   roots_.clear();
@@ -216,6 +206,20 @@ void Scene::walk(const std::function<bool(SceneObject&)>& fn) const {
 
 // --- destruction ---
 
+void Scene::say_goodbye(SceneObject& o) {
+  for (auto& c : o.components_) {
+    try {
+      if (c->notified_live_) {
+        c->notified_live_ = false;
+        c->on_disable();
+      }
+      if (c->awake_) c->on_destroy();  // never woken: never told it existed
+    } catch (const std::exception& e) {
+      report(e, *c, "on_destroy");
+    }
+  }
+}
+
 void Scene::destroy(SceneObject& object, double delay) {
   if (delay <= 0.0) object.destroy_pending_ = true;
   destroys_.push_back({engine_->time().time + std::max(0.0, delay), Ref<SceneObject>(object)});
@@ -244,17 +248,7 @@ void Scene::destroy_now(SceneObject& root) {
     for (auto* c : subtree[i]->children_) subtree.push_back(c);
   for (SceneObject* o : subtree) {
     end_sequences_of(*o);
-    for (auto& c : o->components_) {
-      try {
-        if (c->notified_live_) {
-          c->notified_live_ = false;
-          c->on_disable();
-        }
-        if (c->awake_) c->on_destroy();  // never woken: never told it existed
-      } catch (const std::exception& e) {
-        report(e, *c, "on_destroy");
-      }
-    }
+    say_goodbye(*o);
   }
   auto& siblings = root.parent_ ? root.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &root), siblings.end());

@@ -116,6 +116,7 @@ class Scene {
   void component_attached(Component& c);
   void wake_and_refresh(const std::vector<SceneObject*>& changed);
   void destroy_now(SceneObject& object);
+  void say_goodbye(SceneObject& object);  // on_disable and on_destroy of its components
   template <class Step>
   void for_each_runnable(Step step, const char* step_name);
   void report(const std::exception& e, Component& where, const char* step);

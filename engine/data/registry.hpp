@@ -172,7 +172,7 @@ class TypeBuilder {
         [member](void* self, const Json& v, const ResolveContext& ctx) {
           Codec<F>::read(self_of<T>(self)->*member, v, ctx);
         },
-        [member](const void* self) { return Codec<F>::write(self_of<T>(self)->*member); }});
+        [member](const void* self) { return Codec<F>::write(self_of<T>(self)->*member); }, {}});
     if constexpr (ObjectOf<F>::value)
       info_.fields.back().object_at = [member](const void* self, int index) {
         return ObjectOf<F>::get(self_of<T>(self)->*member, index);
@@ -184,13 +184,14 @@ class TypeBuilder {
   template <class F>
   TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
     info_.fields.push_back(FieldInfo{
-        std::move(name), Codec<F>::type_name(),
+        std::move(name), Codec<std::remove_cvref_t<F>>::type_name(),
         [setter](void* self, const Json& v, const ResolveContext& ctx) {
           std::remove_cvref_t<F> value{};
           Codec<std::remove_cvref_t<F>>::read(value, v, ctx);
           (self_of<T>(self)->*setter)(value);
         },
-        [getter](const void* self) { return Codec<std::remove_cvref_t<F>>::write((self_of<T>(self)->*getter)()); }});
+        [getter](const void* self) { return Codec<std::remove_cvref_t<F>>::write((self_of<T>(self)->*getter)()); },
+        {}});
     return *this;
   }
 

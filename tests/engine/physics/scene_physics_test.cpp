@@ -1,0 +1,105 @@
+#include "engine/physics/physics.hpp"
+
+#include "test_support.hpp"
+
+namespace mm::test {
+namespace {
+
+// Counts what the physics step reports to its object.
+class Reporter : public Behaviour {
+ public:
+  std::vector<std::string> triggers;
+  std::vector<std::string> collisions;
+  void on_trigger_enter(Collider& other) override { triggers.push_back(other.object().name()); }
+  void on_collision_enter(const Collision& c) override { collisions.push_back(c.other->name()); }
+};
+
+class ScenePhysics : public EngineTest {
+ protected:
+  ScenePhysics() {
+    register_physics_types();
+    register_type<Reporter, Behaviour>("Reporter");
+    engine.add_system(std::make_unique<PhysicsSystem>());
+  }
+  PhysicsSystem& physics() { return *physics_of(engine); }
+};
+
+constexpr const char* kGround = R"({"name": "Ground", "position": [0, -0.5, 0],
+  "components": [{"type": "BoxCollider", "size": [40, 1, 40]}, {"type": "Reporter"}]})";
+
+TEST_F(ScenePhysics, ABodyFallsAndComesToRestOnTheGround) {
+  load(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Crate", "position": [0, 5, 0], "components": [
+      {"type": "Rigidbody", "mass": 10}, {"type": "BoxCollider"}, {"type": "Reporter"}]}]})");
+  frames(180);
+  SceneObject& crate = *engine.scene()->find_path("Crate");
+  EXPECT_NEAR(crate.position().y, 0.5f, 0.05f);
+  EXPECT_LT(glm::length(crate.get_component<Rigidbody>()->velocity()), 0.05f);
+  // The landing was reported to both objects, once.
+  EXPECT_EQ(get<Reporter>("Crate").collisions, std::vector<std::string>{"Ground"});
+  EXPECT_EQ(get<Reporter>("Ground").collisions, std::vector<std::string>{"Crate"});
+}
+
+TEST_F(ScenePhysics, ATriggerEntryReachesBothObjectsOncePerOverlap) {
+  load(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Coin", "position": [0, 1, 0], "components": [
+      {"type": "SphereCollider", "radius": 1, "isTrigger": true}, {"type": "Reporter"}]},
+    {"name": "Player", "position": [10, 1, 0], "components": [
+      {"type": "Rigidbody", "mass": 80, "useGravity": false, "isKinematic": true},
+      {"type": "CapsuleCollider"}, {"type": "Reporter"}]}]})");
+  SceneObject& player = *engine.scene()->find_path("Player");
+  frames(5);
+  player.set_position({0, 1, 0});  // code moves it into the coin
+  frames(60);
+  EXPECT_EQ(get<Reporter>("Coin").triggers, (std::vector<std::string>{"Ground", "Player"}));
+  EXPECT_EQ(get<Reporter>("Player").triggers, std::vector<std::string>{"Coin"});
+  player.set_position({10, 1, 0});
+  frames(5);
+  player.set_position({0, 1, 0});
+  frames(5);
+  EXPECT_EQ(get<Reporter>("Player").triggers, (std::vector<std::string>{"Coin", "Coin"}));
+}
+
+TEST_F(ScenePhysics, AnInactiveOrDisabledColliderNeitherTriggersNorBlocks) {
+  load(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Coin", "position": [0, 1, 0], "active": false, "components": [
+      {"type": "SphereCollider", "radius": 1, "isTrigger": true}, {"type": "Reporter"}]},
+    {"name": "Crate", "position": [3, 2, 0], "components": [
+      {"type": "Rigidbody", "mass": 10}, {"type": "BoxCollider"}]}]})");
+  engine.scene()->find_path("Ground")->get_component<BoxCollider>()->set_enabled(false);
+  frames(60);
+  EXPECT_LT(engine.scene()->find_path("Crate")->position().y, -2.0f);  // fell through the ground
+  EXPECT_FALSE(physics().raycast({0, 5, 0}, {0, -1, 0}, 20));
+  engine.scene()->find_path("Coin")->set_active(true);
+  frames(5);
+  EXPECT_TRUE(get<Reporter>("Coin").triggers.empty());  // the disabled ground is not overlapped
+}
+
+TEST_F(ScenePhysics, RaysHitTheNearestSolidColliderAndFollowTeleportedStaticOnes) {
+  load(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Zone", "position": [0, 3, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4], "isTrigger": true}]},
+    {"name": "Shelf", "position": [0, 2, 0], "components": [{"type": "BoxCollider", "size": [2, 0.2, 2]}]}]})");
+  frames(1);
+  auto hit = physics().raycast({0, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Shelf");  // through the trigger
+  EXPECT_NEAR(hit->point.y, 2.1f, 1e-3f);
+  engine.scene()->find_path("Shelf")->set_position({5, 2, 0});
+  frames(1);
+  hit = physics().raycast({0, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Ground");
+}
+
+TEST_F(ScenePhysics, NothingMovesWhileTheTimeScaleIsZero) {
+  load(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Crate", "position": [0, 5, 0], "components": [{"type": "Rigidbody", "mass": 10}, {"type": "BoxCollider"}]}]})");
+  frames(10);
+  float y = engine.scene()->find_path("Crate")->position().y;
+  engine.set_time_scale(0);
+  frames(60);
+  EXPECT_FLOAT_EQ(engine.scene()->find_path("Crate")->position().y, y);
+}
+
+}  // namespace
+}  // namespace mm::test
