@@ -241,6 +241,7 @@ class TypeBuilder {
 // too). T::describe(TypeBuilder<T>&) adds T's own entries when it exists.
 template <class T, class Base = void>
 TypeInfo& register_type(std::string name) {
+  if (const TypeInfo* known = TypeRegistry::get().find<T>()) return const_cast<TypeInfo&>(*known);  // registered before
   TypeInfo& info = TypeRegistry::get().add(std::move(name), std::type_index(typeid(T)));
   if constexpr (!std::is_void_v<Base>) info.base = TypeRegistry::get().find<Base>();
   if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&

@@ -1,0 +1,14 @@
+#pragma once
+// The animation module: Animator (named states), SimpleAnimation (cross-faded clips) and
+// PartMorph (moves child parts between two pose sets). See the three headers beside this one.
+//
+// Timing: every animation reads its own LocalClock, which runs on game time while the
+// component is live. There is no animation system to install: state and clip times are exact
+// whenever they are read, a time scale of 0 freezes them, and PartMorph applies its poses in
+// its per-frame step (it is a Behaviour).
+namespace mm {
+
+// Registers Animator, SimpleAnimation, PartMorph and their records. Safe to call twice.
+void register_anim_types();
+
+}  // namespace mm

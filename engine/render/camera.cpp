@@ -1,0 +1,68 @@
+#include "engine/render/camera.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/data/registry.hpp"
+
+namespace mm {
+
+namespace {
+// Live cameras of every scene (main thread); few, so a plain list.
+std::vector<Camera*>& cameras() {
+  static std::vector<Camera*> list;
+  return list;
+}
+std::uint64_t next_stamp() {
+  static std::uint64_t stamp = 0;
+  return ++stamp;
+}
+}  // namespace
+
+void Camera::describe(TypeBuilder<Camera>& t) {
+  t.field("field_of_view", &Camera::field_of_view)
+      .field("near", &Camera::near)
+      .field("far", &Camera::far)
+      .field("depth", &Camera::depth)
+      .field("clear_colour", &Camera::clear_colour)
+      .field("blend_time", &Camera::blend_time);
+}
+
+Camera::~Camera() { std::erase(cameras(), this); }
+
+Camera* Camera::current(const Scene& scene) {
+  Camera* best = nullptr;
+  for (Camera* c : cameras()) {
+    if (&c->scene() != &scene) continue;
+    if (!best || c->depth > best->depth || (c->depth == best->depth && c->live_since_ > best->live_since_)) best = c;
+  }
+  return best;
+}
+
+glm::mat4 Camera::view_matrix() const {
+  const SceneObject& o = object();
+  return glm::lookAt(o.position(), o.position() + o.forward(), o.up());
+}
+
+glm::mat4 Camera::projection(float aspect) const {
+  return glm::perspective(glm::radians(field_of_view), std::max(aspect, 1e-3f), near, far);
+}
+
+void Camera::created() {
+  if (!(field_of_view >= 1.0f && field_of_view <= 179.0f)) throw std::runtime_error("field_of_view must be 1 to 179 degrees");
+  if (!(near > 0.0f)) throw std::runtime_error("near must be above 0 metres");
+  if (!(far > near)) throw std::runtime_error("far must be beyond near");
+  if (!(blend_time >= 0.0f)) throw std::runtime_error("blend_time must not be negative");
+}
+
+void Camera::on_enable() {
+  live_since_ = next_stamp();
+  cameras().push_back(this);
+}
+
+void Camera::on_disable() { std::erase(cameras(), this); }
+
+}  // namespace mm

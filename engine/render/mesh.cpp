@@ -1,0 +1,216 @@
+#include "engine/render/mesh.hpp"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace mm {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kSegments = 24;  // around cylinders, spheres and capsules
+constexpr int kRings = 12;     // pole to pole on spheres and capsules
+
+struct ShapeInfo {
+  MeshShape shape;
+  const char* name;
+  int sizes;
+  const char* size_words;
+};
+constexpr ShapeInfo kShapes[] = {{MeshShape::Box, "box", 3, "[width, height, depth]"},
+                                 {MeshShape::Cylinder, "cylinder", 2, "[diameter, height]"},
+                                 {MeshShape::Sphere, "sphere", 1, "[diameter]"},
+                                 {MeshShape::Plane, "plane", 2, "[width, depth]"},
+                                 {MeshShape::Capsule, "capsule", 2, "[diameter, height]"}};
+
+const ShapeInfo* info(MeshShape s) {
+  for (const auto& i : kShapes)
+    if (i.shape == s) return &i;
+  return nullptr;
+}
+
+void add_vertex(MeshData& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
+  m.positions.push_back(p);
+  m.normals.push_back(n);
+  m.uvs.push_back(uv);
+}
+void add_quad(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+void build_box(MeshData& m, glm::vec3 half) {
+  // Each face: normal, and two axes spanning it so that (u x v) = normal.
+  const glm::vec3 faces[6][3] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                 {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                 {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
+  for (const auto& f : faces) {
+    auto base = static_cast<std::uint32_t>(m.positions.size());
+    for (auto [su, sv] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+      add_vertex(m, (f[0] + f[1] * float(su) + f[2] * float(sv)) * half, f[0],
+                 {(su + 1) * 0.5f, (sv + 1) * 0.5f});
+    add_quad(m, base, base + 1, base + 2, base + 3);
+  }
+}
+
+void build_plane(MeshData& m, glm::vec3 half) {
+  for (auto [su, sv] : {std::pair{-1, 1}, {1, 1}, {1, -1}, {-1, -1}})
+    add_vertex(m, {su * half.x, 0, sv * half.z}, {0, 1, 0}, {(su + 1) * 0.5f, (sv + 1) * 0.5f});
+  add_quad(m, 0, 1, 2, 3);
+}
+
+// A ring of kSegments + 1 vertices at height y (the seam is doubled for the texture).
+void add_ring(MeshData& m, float radius, float y, glm::vec3 normal_of_unit(float, float), float ny, float v) {
+  for (int s = 0; s <= kSegments; ++s) {
+    float a = 2 * kPi * s / kSegments;
+    float cx = std::sin(a), cz = std::cos(a);
+    add_vertex(m, {cx * radius, y, cz * radius}, glm::normalize(normal_of_unit(cx, cz) + glm::vec3(0, ny, 0)),
+               {float(s) / kSegments, v});
+  }
+}
+glm::vec3 radial(float cx, float cz) { return {cx, 0, cz}; }
+glm::vec3 no_radial(float, float) { return {0, 0, 0}; }
+
+void join_rings(MeshData& m, std::uint32_t lower, std::uint32_t upper) {
+  for (std::uint32_t s = 0; s < kSegments; ++s) add_quad(m, lower + s, lower + s + 1, upper + s + 1, upper + s);
+}
+
+void build_cylinder(MeshData& m, float r, float h) {
+  auto side = static_cast<std::uint32_t>(m.positions.size());
+  add_ring(m, r, -h / 2, radial, 0, 0);
+  add_ring(m, r, h / 2, radial, 0, 1);
+  join_rings(m, side, side + kSegments + 1);
+  for (float sign : {1.0f, -1.0f}) {  // caps: a centre and a ring facing up or down
+    auto centre = static_cast<std::uint32_t>(m.positions.size());
+    add_vertex(m, {0, sign * h / 2, 0}, {0, sign, 0}, {0.5f, 0.5f});
+    add_ring(m, r, sign * h / 2, no_radial, sign, 0);
+    for (std::uint32_t s = 0; s < kSegments; ++s) {
+      std::uint32_t a = centre + 1 + s, b = a + 1;
+      if (sign > 0) m.indices.insert(m.indices.end(), {centre, a, b});
+      else m.indices.insert(m.indices.end(), {centre, b, a});
+    }
+  }
+}
+
+// Sphere (straight = 0) or capsule: rings from the bottom pole to the top, the upper half
+// raised and the lower half lowered by straight / 2.
+void build_round(MeshData& m, float r, float straight) {
+  for (int ring = 0; ring <= kRings; ++ring) {
+    float polar = kPi * ring / kRings;  // 0 at the bottom pole
+    float y = -std::cos(polar), rr = std::sin(polar);
+    float lift = (ring * 2 < kRings ? -1.0f : 1.0f) * straight / 2;
+    if (ring * 2 == kRings) lift = 0;
+    for (int s = 0; s <= kSegments; ++s) {
+      float a = 2 * kPi * s / kSegments;
+      glm::vec3 n{std::sin(a) * rr, y, std::cos(a) * rr};
+      add_vertex(m, n * r + glm::vec3(0, lift, 0), glm::normalize(n), {float(s) / kSegments, float(ring) / kRings});
+    }
+  }
+  for (std::uint32_t ring = 0; ring < kRings; ++ring)
+    join_rings(m, ring * (kSegments + 1), (ring + 1) * (kSegments + 1));
+}
+
+void hash_in(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+
+}  // namespace
+
+const char* to_string(MeshShape shape) {
+  const ShapeInfo* i = info(shape);
+  return i ? i->name : "none";
+}
+
+std::optional<MeshShape> mesh_shape_named(std::string_view name) {
+  for (const auto& i : kShapes)
+    if (name == i.name) return i.shape;
+  return std::nullopt;
+}
+
+std::size_t MeshDef::hash() const {
+  std::size_t h = std::hash<int>{}(static_cast<int>(shape));
+  for (int i = 0; i < 3; ++i) hash_in(h, std::hash<float>{}(extent[i]));
+  return h;
+}
+
+MeshData build_mesh(const MeshDef& def) {
+  MeshData m;
+  glm::vec3 half = def.extent * 0.5f;
+  switch (def.shape) {
+    case MeshShape::None: return m;
+    case MeshShape::Box: build_box(m, half); break;
+    case MeshShape::Plane: build_plane(m, half); break;
+    case MeshShape::Cylinder: build_cylinder(m, half.x, def.extent.y); break;
+    case MeshShape::Sphere: build_round(m, half.x, 0.0f); break;
+    case MeshShape::Capsule: build_round(m, half.x, std::max(0.0f, def.extent.y - def.extent.x)); break;
+  }
+  m.bounds_min = m.bounds_max = m.positions.front();
+  for (const auto& p : m.positions) {
+    m.bounds_min = glm::min(m.bounds_min, p);
+    m.bounds_max = glm::max(m.bounds_max, p);
+  }
+  return m;
+}
+
+std::shared_ptr<const MeshData> mesh_data(const MeshDef& def) {
+  struct DefHash {
+    std::size_t operator()(const MeshDef& d) const { return d.hash(); }
+  };
+  static std::unordered_map<MeshDef, std::weak_ptr<const MeshData>, DefHash> cache;  // main thread only
+  if (auto it = cache.find(def); it != cache.end())
+    if (auto live = it->second.lock()) return live;
+  auto made = std::make_shared<const MeshData>(build_mesh(def));
+  cache[def] = made;
+  return made;
+}
+
+void Codec<MeshDef>::read(MeshDef& out, const nlohmann::json& v, const ResolveContext&) {
+  if (v.is_null()) {
+    out = MeshDef();
+    return;
+  }
+  if (!v.is_object()) field_expected("a mesh {\"shape\": ..., \"size\": [...]} or null", v);
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it.key() != "shape" && it.key() != "size") throw FieldError("unknown field '" + it.key() + "' of a mesh (fields: shape, size)");
+  auto shape = v.contains("shape") && v["shape"].is_string() ? mesh_shape_named(v["shape"].get<std::string>()) : std::nullopt;
+  if (!shape)
+    throw FieldError("shape: expected one of box, cylinder, sphere, plane, capsule, found " +
+                     (v.contains("shape") ? v["shape"].dump() : std::string("nothing")));
+  const ShapeInfo& si = *info(*shape);
+  std::vector<float> s(static_cast<std::size_t>(si.sizes), 1.0f);
+  if (v.contains("size")) {
+    const auto& j = v["size"];
+    bool ok = j.is_array() && j.size() == s.size();
+    for (std::size_t i = 0; ok && i < s.size(); ++i) {
+      ok = j[i].is_number() && j[i].get<double>() > 0.0;
+      if (ok) s[i] = j[i].get<float>();
+    }
+    if (!ok) throw FieldError(std::string("size: a ") + si.name + " takes " + si.size_words + ", each above 0; found " + j.dump());
+  }
+  MeshDef m;
+  m.shape = *shape;
+  switch (*shape) {
+    case MeshShape::Box: m.extent = {s[0], s[1], s[2]}; break;
+    case MeshShape::Plane: m.extent = {s[0], 0.0f, s[1]}; break;
+    case MeshShape::Sphere: m.extent = glm::vec3(s[0]); break;
+    case MeshShape::Cylinder:
+    case MeshShape::Capsule: m.extent = {s[0], s[1], s[0]}; break;
+    case MeshShape::None: break;
+  }
+  if (*shape == MeshShape::Capsule && s[1] < s[0])
+    throw FieldError("size: a capsule's height (end to end) must be at least its diameter; found " + v["size"].dump());
+  out = m;
+}
+
+nlohmann::json Codec<MeshDef>::write(const MeshDef& m) {
+  if (m.shape == MeshShape::None) return nullptr;
+  nlohmann::json size;
+  switch (m.shape) {
+    case MeshShape::Box: size = {m.extent.x, m.extent.y, m.extent.z}; break;
+    case MeshShape::Plane: size = {m.extent.x, m.extent.z}; break;
+    case MeshShape::Sphere: size = {m.extent.x}; break;
+    default: size = {m.extent.x, m.extent.y}; break;
+  }
+  return {{"shape", to_string(m.shape)}, {"size", size}};
+}
+
+}  // namespace mm

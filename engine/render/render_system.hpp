@@ -1,0 +1,97 @@
+#pragma once
+// RenderSystem: at the end of each frame (the render step) gathers what the scene shows —
+// the current camera, the light and every live renderer — and hands it to the backend.
+//
+//   engine.add_system(std::make_unique<RenderSystem>());   // null backend
+//
+// A GPU backend implements RenderBackend::draw; it can cache meshes by MeshDef::hash() (see
+// mesh_data) and textures by Texture::key().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+
+namespace mm {
+
+class Camera;
+class Renderer;
+
+struct DrawItem {
+  const Renderer* renderer = nullptr;
+  const MeshDef* mesh = nullptr;
+  const Material* material = nullptr;
+  glm::mat4 world{1.0f};  // object to world, scale included
+};
+
+struct CameraView {
+  const Camera* camera = nullptr;  // null: no camera is live (clear to black)
+  glm::vec3 position{0.0f};
+  glm::mat4 view{1.0f};
+  float field_of_view = 60.0f, near = 0.3f, far = 1000.0f;
+  glm::vec4 clear_colour{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+struct LightView {
+  glm::vec3 direction{0.0f, -1.0f, 0.0f};
+  glm::vec3 colour{1.0f};
+  float intensity = 1.0f;
+  glm::vec3 ambient{0.3f};
+  glm::vec3 fog_colour{0.7f};
+  float fog_density = 0.0f;
+};
+
+// Pointers are valid during RenderBackend::draw only.
+struct FrameView {
+  CameraView camera;
+  LightView light;
+  std::vector<DrawItem> draws;  // in the order the renderers became live
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual void draw(const FrameView& frame) = 0;
+};
+
+// Records what each frame would have shown.
+class NullRenderBackend : public RenderBackend {
+ public:
+  struct Frame {
+    std::string camera;             // path of the camera's object, "" for none
+    std::vector<std::string> draws; // paths of the drawn objects
+  };
+  void draw(const FrameView& frame) override;
+  std::size_t frame_count() const { return count_; }
+  const Frame& last_frame() const { return last_; }
+
+ private:
+  std::size_t count_ = 0;
+  Frame last_;
+};
+
+class RenderSystem : public EngineSystem {
+ public:
+  explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);  // null backend when none
+
+  RenderBackend& backend() { return *backend_; }
+  template <class B>
+  B* backend_as() {
+    return dynamic_cast<B*>(backend_.get());
+  }
+
+  // What a frame of `scene` shows now.
+  static void gather(const Scene& scene, FrameView& out);
+
+  void render(Engine& engine) override;
+
+ private:
+  std::unique_ptr<RenderBackend> backend_;
+  FrameView frame_;  // reused so a frame allocates nothing once warmed up
+};
+
+}  // namespace mm
