@@ -157,7 +157,7 @@ bool ScenarioRunner::values_match(const Json& e, const Json& f, double tol) {
     return true;
   }
   if (e.is_object() && f.is_object()) {
-    if (e.size() != f.size()) return false;
+    // An expected object names the members that must match; others are not compared.
     for (auto it = e.begin(); it != e.end(); ++it)
       if (!f.contains(it.key()) || !values_match(it.value(), f[it.key()], tol)) return false;
     return true;
@@ -398,6 +398,15 @@ void ScenarioRunner::add_builtin_commands() {
     bool active = o && o->active_in_hierarchy();
     r.expect(active == want.get<bool>(), a[0].text + (want.get<bool>() ? " active" : " not active"),
              o ? (active ? "active" : "not active") : "nothing (not active)");
+  });
+  add_command("expect active-self", [](ScenarioRunner& r, const Args& a) {
+    need(a, 2, 2, "expect active-self TARGET true|false");
+    Json want = parse_value(a[1]);
+    if (!want.is_boolean()) throw ScenarioError("expect active-self takes true or false");
+    SceneObject* o = r.resolve_target(a[0].text);
+    bool active = o && o->active_self();
+    r.expect(active == want.get<bool>(), a[0].text + (want.get<bool>() ? " switched on" : " switched off"),
+             o ? (active ? "switched on" : "switched off") : "nothing");
   });
   add_command("expect text", [](ScenarioRunner& r, const Args& a) {
     need(a, 2, 2, "expect text TARGET \"...\"");

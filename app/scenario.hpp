@@ -2,6 +2,7 @@
 // The scenario runner: a text file of commands, one per line ('#' starts a comment), that
 // drives the engine headless and checks what happened. The same commands serve as the
 // in-game developer console. Systems add their own commands with add_command().
+// `expect active` tests active in the hierarchy; `expect active-self` the object's own flag.
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -58,6 +59,8 @@ class ScenarioRunner {
   Component& component_on(SceneObject& object, std::string_view class_name);
   // A value word: integer, float, true, false, none, "text", or a JSON list/object.
   static nlohmann::json parse_value(const Token& t);
+  // Numbers within the tolerance, lists entry by entry; an expected object names only the
+  // members that must match.
   static bool values_match(const nlohmann::json& expected, const nlohmann::json& found, double tolerance = 1e-4);
   void expect(bool held, const std::string& what_expected, const std::string& what_found);
   void run_frames(long count);

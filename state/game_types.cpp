@@ -1,11 +1,22 @@
 #include "state/game_types.hpp"
 
+#include "engine/data/registry.hpp"
+#include "shop/AddCoins.hpp"
+#include "shop/DisableScriptsInItemScene.hpp"
+#include "shop/LoadItem.hpp"
+#include "shop/UnlockItem.hpp"
 #include "state/game_state.hpp"
+#include "transform/VehicleTransformControl.hpp"
 
 namespace mm {
 
 void register_game_types() {
   register_game_state();
+  register_type<VehicleTransformControl, Behaviour>("VehicleTransformControl");
+  register_type<LoadItem, Behaviour>("LoadItem");
+  register_type<AddCoins, Behaviour>("AddCoins");
+  register_type<UnlockItem, Behaviour>("UnlockItem");
+  register_type<DisableScriptsInItemScene, Behaviour>("DisableScriptsInItemScene");
 }
 
 }  // namespace mm

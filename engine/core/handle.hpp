@@ -96,4 +96,15 @@ class Ref {
   std::uint32_t generation_ = 0;
 };
 
+// Entry i of a list of references; a missing entry or one that reads as none throws
+// MissingReference naming the index, like a none reference does.
+template <class T>
+T& entry(const std::vector<Ref<T>>& list, std::size_t i) {
+  if (i >= list.size())
+    throw MissingReference("entry " + std::to_string(i) + " of a list of " + std::to_string(list.size()) + " is missing");
+  T* p = list[i].get();
+  if (!p) throw MissingReference("entry " + std::to_string(i) + " reads as none");
+  return *p;
+}
+
 }  // namespace mm
