@@ -1,0 +1,94 @@
+// Edge cases of the transformation controller and the item loader on a small rig.
+#include "app/engine_setup.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/store/store.hpp"
+#include "shop/LoadItem.hpp"
+#include "test_support.hpp"
+#include "transform/VehicleTransformControl.hpp"
+
+namespace mm::test {
+namespace {
+
+// Items: A (index 0) under an inactive parent, B (1), C (2); two renderers and short sets.
+constexpr const char* kRig = R"({"objects": [
+  {"name": "Rig", "components": [{"type": "VehicleTransformControl",
+     "Robot": "Rig/Robot", "ThirdPesonPlayer": "Rig/Player", "ThirdPersonCamera": "Rig/Cam",
+     "ThirdPersonCameraParent": "Rig/Cam", "RobotToCar": "Rig/RobotToCar", "Car": "Rig/Car",
+     "Bus": "Rig/Bus", "Hellicopter": "Rig/Heli", "ThirdpersonControl": "Rig/TC", "VehicleControl": "Rig/VC",
+     "HelliCopControl": "Rig/HC", "VehicleCamera": ["Rig/BusCam", "Rig/CarCam"], "RotateCam": "Rig/Rot",
+     "Chassis": ["Rig/Bus", "Rig/Car/Chassis"], "WheelColider": ["Rig/Bus", "Rig/Car/Wheels"]}],
+   "children": [
+     {"name": "Robot", "children": [{"name": "P0", "components": [{"type": "Renderer"}]},
+                                    {"name": "P1", "components": [{"type": "Renderer"}]}]},
+     {"name": "Player"}, {"name": "Cam", "components": [{"type": "Camera"}]},
+     {"name": "RobotToCar", "active": false},
+     {"name": "Car", "active": false, "position": [1, 2, 3], "children": [{"name": "Chassis"}, {"name": "Wheels"}]},
+     {"name": "Bus", "active": false}, {"name": "Heli", "active": false},
+     {"name": "TC"}, {"name": "VC"}, {"name": "HC"}, {"name": "BusCam"}, {"name": "CarCam"}, {"name": "Rot"}]},
+  {"name": "Loader", "components": [{"type": "LoadItem",
+     "items": ["Hidden/A", "B", "C"], "rend": ["Rig/Robot/P0", "Rig/Robot/P1"],
+     "Red": [{"colour": [1, 0, 0, 1]}],
+     "Yellow": [{"colour": [1, 1, 0, 1]}, {"colour": [1, 1, 0, 1]}],
+     "Green": [{"colour": [0, 1, 0, 1]}, {"colour": [0, 1, 0, 1]}]}]},
+  {"name": "Hidden", "active": false, "children": [{"name": "A", "active": false}]},
+  {"name": "B", "active": false}, {"name": "C", "active": false}]})";
+
+class Transform : public EngineTest {
+ protected:
+  Transform() : store(Store::in_memory()) {
+    register_all_types();
+    engine.set_store(store.get());
+  }
+  glm::vec4 painted(const char* part) {
+    const Texture& t = engine.scene()->find_path(part)->get_component<Renderer>()->shared_material()->main_texture;
+    return t.empty() ? glm::vec4(-1) : t.def().colour;
+  }
+  std::unique_ptr<Store> store;
+};
+
+TEST_F(Transform, ASelectionPastTheLoadersItemsShowsNoneAndWarns) {
+  store->set_int("selectedItem0", 7);
+  load(kRig);
+  frames(10);
+  for (const char* item : {"Hidden/A", "B", "C"}) EXPECT_FALSE(engine.scene()->find_path(item)->active_self()) << item;
+  EXPECT_EQ(engine.log().count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(engine.scene()->find_path("Rig/Robot")->active_in_hierarchy());  // the robot is shown all the same
+}
+
+TEST_F(Transform, AnItemUnderAnInactiveParentDoesNotCountAndShortSetsPaintWhatTheyHave) {
+  // Item 0 is switched on but its parent is not: item 1 (Yellow) decides once it is on too.
+  load(kRig);
+  frames(2);  // starts: the loader switches on item 0 (A, under Hidden)
+  engine.scene()->find_path("B")->set_active(true);
+  engine.scene()->find_path("C")->set_active(true);
+  frames(5);
+  EXPECT_EQ(painted("Rig/Robot/P0"), glm::vec4(1, 1, 0, 1));
+  EXPECT_EQ(painted("Rig/Robot/P1"), glm::vec4(1, 1, 0, 1));
+  // Two renderers and two textures for 17 parts: both painted, one warning.
+  EXPECT_EQ(engine.log().count(LogLevel::Warning), 1u);
+}
+
+TEST_F(Transform, PaintingGivesEachRendererItsOwnMaterial) {
+  load(kRig);
+  auto shared = engine.scene()->find_path("Rig/Robot/P0")->get_component<Renderer>()->shared_material();
+  engine.scene()->find_path("Hidden")->set_active(true);
+  frames(6);
+  EXPECT_EQ(painted("Rig/Robot/P0"), glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(painted("Rig/Robot/P1"), glm::vec4(-1));  // Red has one texture: P1 keeps its look
+  EXPECT_TRUE(shared->main_texture.empty());             // the material they shared is unchanged
+}
+
+TEST_F(Transform, ASecondHalfWithoutAMarkerLeavesTheVehicleWhereItStands) {
+  load(kRig);
+  frames(2);
+  invoke_operation(get<VehicleTransformControl>("Rig"), "CarActive", {});
+  frames(240);
+  SceneObject& car = *engine.scene()->find_path("Rig/Car");
+  EXPECT_TRUE(car.active_in_hierarchy());
+  EXPECT_EQ(car.position(), glm::vec3(1, 2, 3));
+  EXPECT_EQ(engine.log().count(LogLevel::Warning), 1u);  // the missing marker
+  EXPECT_TRUE(engine.scene()->find_path("Rig/VC")->active_in_hierarchy());  // the rest of the half ran
+}
+
+}  // namespace
+}  // namespace mm::test
