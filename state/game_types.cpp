@@ -5,6 +5,7 @@
 #include "shop/DisableScriptsInItemScene.hpp"
 #include "shop/LoadItem.hpp"
 #include "shop/UnlockItem.hpp"
+#include "shop/ViewItem.hpp"
 #include "state/game_state.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
@@ -17,6 +18,7 @@ void register_game_types() {
   register_type<AddCoins, Behaviour>("AddCoins");
   register_type<UnlockItem, Behaviour>("UnlockItem");
   register_type<DisableScriptsInItemScene, Behaviour>("DisableScriptsInItemScene");
+  register_type<ViewItem, Behaviour>("ViewItem");
 }
 
 }  // namespace mm

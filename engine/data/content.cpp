@@ -98,18 +98,24 @@ class SceneBuilder {
     for (auto& p : pending_) {
       ResolveContext ctx = context_for(p);
       const TypeInfo* type = p.component->type();
-      for (auto it = p.desc->begin(); it != p.desc->end(); ++it) {
-        if (it.key() == "type") continue;
-        const FieldInfo* f = type->find_field(it.key());
-        if (!f)
+      for (auto it = p.desc->begin(); it != p.desc->end(); ++it)
+        if (it.key() != "type" && !type->find_field(it.key()))
           throw ContentError{locate(p.file, p.path, type->name + "." + it.key(),
                                     "unknown field of " + type->name + suggest(*type))};
-        try {
-          f->read(p.component, it.value(), ctx);
-        } catch (const FieldError& e) {
-          throw ContentError{locate(p.file, p.path, type->name + "." + it.key(), e.what())};
+      // Fields are applied in their declared order (base classes first), not the file's,
+      // so a field may rely on the ones declared before it (a slider's range before its value).
+      std::vector<const TypeInfo*> chain;
+      for (const TypeInfo* t = type; t; t = t->base) chain.insert(chain.begin(), t);
+      for (const TypeInfo* t : chain)
+        for (const FieldInfo& f : t->fields) {
+          auto it = p.desc->find(f.name);
+          if (it == p.desc->end()) continue;
+          try {
+            f.read(p.component, *it, ctx);
+          } catch (const FieldError& e) {
+            throw ContentError{locate(p.file, p.path, type->name + "." + f.name, e.what())};
+          }
         }
-      }
     }
   }
 

@@ -1,0 +1,60 @@
+#include "engine/input/input_system.hpp"
+
+#include "engine/data/registry.hpp"
+
+namespace mm {
+
+bool ScriptInput::axis(std::string name, float value) {
+  if (!TouchControls::is_axis(name)) return false;
+  events_.push_back(AxisEvent{std::move(name), value});
+  return true;
+}
+
+void ScriptInput::poll(TouchControls& controls) {
+  for (const auto& e : events_) {
+    if (const auto* k = std::get_if<KeyEvent>(&e)) {
+      controls.set_key(InputOrigin::Script, k->name, k->down);
+    } else if (const auto* a = std::get_if<AxisEvent>(&e)) {
+      controls.set_axis(InputOrigin::Script, a->name, a->value);
+    } else if (const auto* p = std::get_if<PointerEvent>(&e)) {
+      switch (p->kind) {
+        case PointerEvent::Down: controls.touch_down(0, p->position); break;
+        case PointerEvent::Up: controls.touch_up(0, p->position); break;
+        case PointerEvent::Move:
+          if (controls.pointer_held()) controls.touch_move(0, p->position);
+          else controls.hover(p->position);
+          break;
+      }
+    }
+  }
+  events_.clear();
+}
+
+InputSystem::InputSystem() {
+  auto script = std::make_unique<ScriptInput>();
+  script_ = script.get();
+  sources_.push_back(std::move(script));
+}
+
+InputSource& InputSystem::add_source(std::unique_ptr<InputSource> source) {
+  sources_.push_back(std::move(source));
+  return *sources_.back();
+}
+
+void InputSystem::poll(Engine& engine) {
+  std::uint64_t frame = engine.time().frame;
+  if (polled_frame_ == frame) return;
+  polled_frame_ = frame;
+  controls_.begin_frame();
+  for (auto& s : sources_) s->poll(controls_);
+}
+
+const TouchControls& touch_controls(const Engine& engine) {
+  static const TouchControls idle;
+  const InputSystem* input = engine.system<InputSystem>();
+  return input ? input->controls() : idle;
+}
+
+void register_input_types() { register_core_types(); }
+
+}  // namespace mm

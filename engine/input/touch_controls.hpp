@@ -1,0 +1,93 @@
+#pragma once
+// The touch-control state every input device feeds and the game reads: held keys by name,
+// the pointer (touch 0: the mouse, the scenario runner or a phone's first finger), further
+// touches, and the axes "Horizontal" and "Vertical".
+//
+// Screen positions are pixels with the origin at the bottom-left corner and y up, the same
+// space the UI lays its rectangles out in.
+//
+// Edges ("went down / came up in this frame") are cleared by begin_frame() at the input step
+// of the next frame, so a change made between frames is seen by exactly one frame's steps.
+// Several origins (keyboard, gamepad, on-screen buttons, the runner) may hold the same key or
+// push the same axis: a key is held while any origin holds it, an axis reads the sum of the
+// origins' values clamped to [-1, 1]. Main thread only.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace mm {
+
+// Who holds a key or pushes an axis; each origin releases only what it holds itself.
+enum class InputOrigin : std::uint8_t { Script, Keyboard, Gamepad, Touch, OnScreen };
+inline constexpr std::size_t kInputOrigins = 5;
+
+struct Touch {
+  int id = 0;
+  glm::vec2 position{0.0f};  // pixels, y up from the bottom-left corner
+  bool began = false;        // went down in this frame
+  bool ended = false;        // came up in this frame; gone at the next begin_frame()
+  bool held() const { return !ended; }
+};
+
+class TouchControls {
+ public:
+  // --- reading (game code) ---
+  // Key names are case-insensitive ASCII: "W", "w" and "W" name the same key.
+  bool key_held(std::string_view key) const;
+  bool key_pressed(std::string_view key) const;   // went down in this frame
+  bool key_released(std::string_view key) const;  // came up in this frame
+
+  // Pointer button 0, which is touch 0.
+  bool pointer_down() const;  // went down in this frame
+  bool pointer_held() const;
+  bool pointer_up() const;    // came up in this frame
+  // Last known position of touch 0 (kept after it lifts; a hovering mouse moves it too).
+  glm::vec2 pointer_position() const { return pointer_position_; }
+
+  // "Horizontal" or "Vertical", in [-1, 1]; any other name reads 0.
+  float axis(std::string_view name) const;
+  static bool is_axis(std::string_view name);
+
+  // Every touch held now or ended in this frame, by rising id.
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  // --- writing (input sources, the UI's on-screen controls) ---
+  void set_key(InputOrigin origin, std::string_view key, bool down);
+  // False for an unknown axis name. The value is clamped to [-1, 1].
+  bool set_axis(InputOrigin origin, std::string_view name, float value);
+  float axis_from(InputOrigin origin, std::string_view name) const;
+  // Touch 0 also moves the pointer position.
+  void touch_down(int id, glm::vec2 position);
+  void touch_move(int id, glm::vec2 position);
+  void touch_up(int id, glm::vec2 position);
+  // A pointer that moves with no button held (a mouse).
+  void hover(glm::vec2 position) { pointer_position_ = position; }
+  // Lifts everything an origin holds: a device unplugged, the window lost focus.
+  void release_all(InputOrigin origin);
+
+  // Clears last frame's edges and forgets ended touches. Called once per frame by the
+  // input step before the sources are polled.
+  void begin_frame();
+
+ private:
+  struct KeyState {
+    std::uint8_t holders = 0;  // one bit per InputOrigin
+    bool pressed = false;
+    bool released = false;
+  };
+  const KeyState* find_key(std::string_view key) const;
+  const Touch* find_touch(int id) const;
+  Touch* find_touch(int id);
+
+  std::map<std::string, KeyState, std::less<>> keys_;  // by upper-cased name
+  std::vector<Touch> touches_;
+  glm::vec2 pointer_position_{0.0f};
+  std::array<std::array<float, kInputOrigins>, 2> axes_{};  // [Horizontal, Vertical][origin]
+};
+
+}  // namespace mm

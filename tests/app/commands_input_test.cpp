@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/commands_input.hpp"
+#include "app/scenario.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/store/store.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "test_support.hpp"
+
+namespace mm::test {
+namespace {
+
+// Copies what the touch controls show into fields the runner can expect.
+class Pad : public Behaviour {
+ public:
+  bool w = false;
+  bool held = false;
+  float horizontal = 0.0f;
+  int clicks = 0;
+  void update() override {
+    const TouchControls& c = touch_controls(engine());
+    w = c.key_held("W");
+    held = c.pointer_held();
+    horizontal = c.axis("Horizontal");
+  }
+  void Hit() { ++clicks; }
+  static void describe(TypeBuilder<Pad>& t) {
+    t.field("w", &Pad::w).field("held", &Pad::held).field("horizontal", &Pad::horizontal).field("clicks", &Pad::clicks);
+    t.op("Hit", &Pad::Hit);
+  }
+};
+
+class InputCommands : public EngineTest {
+ protected:
+  InputCommands() : store(Store::in_memory()), runner(engine, *store, out) {
+    register_ui_types();
+    register_type<Pad, Behaviour>("InputPad");
+    engine.add_system(std::make_unique<InputSystem>());
+    engine.add_system(std::make_unique<UISystem>());
+    add_input_commands(runner);
+    load(R"({"objects": [
+      {"name": "Pad", "components": [{"type": "InputPad"}]},
+      {"name": "Go", "components": [
+        {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 100], "size": [200, 100]},
+        {"type": "Image"}, {"type": "Button", "onClick": [{"target": "Pad", "call": "InputPad.Hit"}]}]},
+      {"name": "Locked", "components": [{"type": "Button", "interactable": false,
+        "onClick": [{"target": "Pad", "call": "InputPad.Hit"}]}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "Button",
+        "onClick": [{"target": "Pad", "call": "InputPad.Hit"}]}]},
+      {"name": "Plain"}]})");
+  }
+  int run(const std::string& text) {
+    auto path = std::filesystem::temp_directory_path() / ("input-" + std::to_string(::getpid()) + ".scn");
+    std::ofstream(path) << text;
+    int status = runner.run_file(path);
+    std::filesystem::remove(path);
+    return status;
+  }
+  std::unique_ptr<Store> store;
+  std::ostringstream out;
+  ScenarioRunner runner;
+};
+
+TEST_F(InputCommands, KeysAxesAndThePointerReachTheGameAtTheNextFrame) {
+  int status = run(R"(key down w
+axis Horizontal -2
+pointer down 10 10
+expect field Pad InputPad.w false
+frames 1
+expect field Pad InputPad.w true
+expect field Pad InputPad.horizontal -1
+expect field Pad InputPad.held true
+key up W
+axis Horizontal 0.25
+pointer up 10 10
+frames 1
+expect field Pad InputPad.w false
+expect field Pad InputPad.horizontal 0.25
+expect field Pad InputPad.held false
+)");
+  EXPECT_EQ(status, 0) << out.str();
+}
+
+TEST_F(InputCommands, ClicksRunOnlyActiveInteractableButtonsAndPointerTapsClickToo) {
+  int status = run(R"(click Go
+click Locked
+click Hidden
+expect field Pad InputPad.clicks 1
+pointer down 150 150
+pointer up 150 150
+frames 1
+expect field Pad InputPad.clicks 2
+)");
+  EXPECT_EQ(status, 0) << out.str();
+}
+
+struct BadLine {
+  const char* line;
+  const char* message;
+};
+
+class InputCommandErrors : public InputCommands, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(InputCommandErrors, StopTheScenarioWithAClearReason) {
+  EXPECT_EQ(run(GetParam().line), 1);
+  EXPECT_NE(out.str().find(":1: error: " + std::string(GetParam().message)), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputCommandErrors,
+    ::testing::Values(BadLine{"click Plain", "object 'Plain' has no Button"},
+                      BadLine{"click Nowhere", "target Nowhere refers to nothing"},
+                      BadLine{"axis Throttle 1", "unknown axis 'Throttle' (axes: Horizontal, Vertical)"},
+                      BadLine{"axis Vertical full", "'full' is not a number"},
+                      BadLine{"key press W", "usage: key down|up NAME"},
+                      BadLine{"pointer tap 1 2", "usage: pointer down|up X Y, or pointer move X Y"},
+                      BadLine{"pointer down 1", "usage: pointer down|up X Y, or pointer move X Y"}));
+
+}  // namespace
+}  // namespace mm::test
