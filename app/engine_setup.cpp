@@ -14,6 +14,8 @@
 #include "engine/kits/ads/ad_service.hpp"
 #include "engine/kits/ads/house_ads.hpp"
 #include "engine/kits/character/character.hpp"
+#include "engine/kits/helicopter/helicopter.hpp"
+#include "engine/kits/vehicles/vehicles.hpp"
 #include "engine/kits/waypoints/waypoints.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
@@ -34,6 +36,8 @@ void register_all_types() {
   register_ads_types();
   register_character_types();
   register_waypoints_types();
+  register_vehicles_types();
+  register_helicopter_types();
   register_game_types();
 }
 

@@ -7,6 +7,7 @@
 #include "shop/UnlockItem.hpp"
 #include "shop/ViewItem.hpp"
 #include "state/game_state.hpp"
+#include "transform/RobotCharacter.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
 namespace mm {
@@ -14,6 +15,7 @@ namespace mm {
 void register_game_types() {
   register_game_state();
   register_type<VehicleTransformControl, Behaviour>("VehicleTransformControl");
+  register_type<RobotCharacter, ThirdPersonCharacter>("RobotCharacter");
   register_type<LoadItem, Behaviour>("LoadItem");
   register_type<AddCoins, Behaviour>("AddCoins");
   register_type<UnlockItem, Behaviour>("UnlockItem");

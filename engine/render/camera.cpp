@@ -43,8 +43,11 @@ Camera* Camera::current(const Scene& scene) {
 }
 
 glm::mat4 Camera::view_matrix() const {
+  // Objects look along +Z with +X to their right; GL's eye space looks along -Z with +X to
+  // the right, so only z flips once in the camera's own frame (lookAt would mirror x).
   const SceneObject& o = object();
-  return glm::lookAt(o.position(), o.position() + o.forward(), o.up());
+  glm::mat4 world = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
 glm::mat4 Camera::projection(float aspect) const {

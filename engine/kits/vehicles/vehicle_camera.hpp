@@ -1,0 +1,42 @@
+#pragma once
+// VehicleCamera: on a camera object, follows a target from behind and above in its late step
+// (after the physics steps and per-frame steps have moved the target). Position and heading
+// catch up with exponential smoothing; it snaps into place when it becomes live, so a camera
+// switched on mid-drive does not swoop in from where it was.
+//
+//   {"type": "VehicleCamera", "target": "Car", "distance": 6, "height": 2.5}
+#include "engine/core/behaviour.hpp"
+#include "engine/core/handle.hpp"
+
+#include <glm/glm.hpp>
+
+namespace mm {
+
+class VehicleCamera : public Behaviour {
+ public:
+  Ref<SceneObject> target;
+  float distance = 6.0f;     // m behind the target, measured on the ground plane
+  float height = 2.5f;       // m above the target's origin
+  float look_height = 1.0f;  // m above the target's origin: the point looked at
+  float follow_rate = 6.0f;  // 1/s: how fast the position catches up
+  float turn_rate = 4.0f;    // 1/s: how fast the heading catches up
+
+  void on_enable() override { snapped_ = false; }
+  void late_update() override;
+
+  // Where the camera settles for a target pose: behind it along its heading.
+  glm::vec3 rest_position(glm::vec3 target_position, float heading) const;
+
+  static void describe(TypeBuilder<VehicleCamera>& t);
+
+ protected:
+  // The object followed: `target`, or what a subclass chooses when it is empty.
+  virtual SceneObject* followed() const { return target.get(); }
+
+ private:
+  glm::vec3 position_{0.0f};
+  float heading_ = 0.0f;  // radians about +Y, 0 along +Z, positive toward +X
+  bool snapped_ = false;
+};
+
+}  // namespace mm

@@ -1,0 +1,113 @@
+#include "engine/platform/gl_program.hpp"
+
+#include <vector>
+
+namespace mm::gl {
+
+namespace {
+
+std::string with_version(const char* body, bool desktop) {
+  return std::string(desktop ? "#version 330 core\n" : "#version 300 es\n") + body;
+}
+
+GLuint compile(GLenum kind, const std::string& source, std::string* error) {
+  GLuint shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == GL_TRUE) return shader;
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+  glGetShaderInfoLog(shader, length, nullptr, log.data());
+  if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+  glDeleteShader(shader);
+  return 0;
+}
+
+}  // namespace
+
+GLuint build_program(const char* vertex, const char* fragment, bool desktop, std::string* error) {
+  GLuint vs = compile(GL_VERTEX_SHADER, with_version(vertex, desktop), error);
+  if (!vs) return 0;
+  GLuint fs = compile(GL_FRAGMENT_SHADER, with_version(fragment, desktop), error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return program;
+  char log[1024] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  if (error) *error = std::string("shader link: ") + log;
+  glDeleteProgram(program);
+  return 0;
+}
+
+// Normals: for model = R * S the normal matrix is R * S^-1 = model * S^-2, so dividing by
+// the squared column lengths avoids an inverse per vertex.
+const char* lit_vertex_source() {
+  return R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in vec4 a_colour;
+layout(location = 8) in vec3 a_emission;
+uniform mat4 u_view_projection;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_colour;
+out vec3 v_emission;
+void main() {
+  vec4 world = a_model * vec4(a_position, 1.0);
+  mat3 m = mat3(a_model);
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  v_world = world.xyz;
+  v_normal = m * (a_normal / max(s2, vec3(1e-8)));
+  v_uv = a_uv;
+  v_colour = a_colour;
+  v_emission = a_emission;
+  gl_Position = u_view_projection * world;
+}
+)";
+}
+
+const char* lit_fragment_source() {
+  return R"(
+precision mediump float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_colour;
+in vec3 v_emission;
+uniform sampler2D u_texture;
+uniform vec3 u_light_direction;  // where the light travels, unit length
+uniform vec3 u_light_colour;     // colour x intensity
+uniform vec3 u_ambient;
+uniform vec3 u_fog_colour;
+uniform float u_fog_density;     // per metre
+uniform vec3 u_camera;
+out vec4 o_colour;
+void main() {
+  vec4 albedo = texture(u_texture, v_uv) * v_colour;
+  vec3 n = normalize(v_normal);
+  float diffuse = max(dot(n, -u_light_direction), 0.0);
+  vec3 lit = albedo.rgb * (u_ambient + u_light_colour * diffuse) + v_emission;
+  float fog = exp(-u_fog_density * distance(v_world, u_camera));
+  o_colour = vec4(mix(u_fog_colour, lit, fog), albedo.a);
+}
+)";
+}
+
+}  // namespace mm::gl

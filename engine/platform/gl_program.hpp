@@ -1,0 +1,27 @@
+#pragma once
+// Shader programs for the GL backend (internal to engine/platform). Sources are GLSL ES 3.00;
+// on a desktop core context the version line becomes "#version 330 core".
+#include <string>
+
+#include <GLES3/gl3.h>
+
+namespace mm::gl {
+
+// Attribute slots shared by the mesh buffers and the instance buffer.
+enum Attribute : GLuint {
+  kPosition = 0,
+  kNormal = 1,
+  kUv = 2,
+  kModel = 3,  // mat4: slots 3..6
+  kColour = 7,
+  kEmission = 8,
+};
+
+// Compiles and links; 0 with the compiler's log in `error` when it fails.
+GLuint build_program(const char* vertex, const char* fragment, bool desktop, std::string* error);
+
+// The lit, fogged, textured, instanced surface shader.
+const char* lit_vertex_source();
+const char* lit_fragment_source();
+
+}  // namespace mm::gl

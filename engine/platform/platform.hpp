@@ -1,0 +1,108 @@
+#pragma once
+// Platform: the desktop presentation of the engine — a window with an OpenGL ES 3.0 context
+// (a desktop core context only where ES is unavailable), the UI drawn with Dear ImGui, sound
+// through SDL audio, and keyboard, mouse, touch and gamepad input.
+//
+//   std::string error;
+//   auto platform = Platform::create(PlatformDef{}, &error);   // null, with the reason
+//   platform->install(engine);          // render, UI drawing, audio and input systems
+//   platform->on_focus_lost = [&] { pause_level(); };
+//   while (platform->pump_events() && !engine.quit_requested()) {
+//     engine.frame(dt);                 // the render step draws into the back buffer
+//     platform->present();
+//   }
+//
+// With no display, SDL_VIDEODRIVER=offscreen still gives a software GL context (screenshots
+// work). With no sound card the sound falls back to SDL's dummy driver and plays silently.
+// One Platform at a time per process; destroy the engine it is installed in first (its UI
+// drawer needs the platform's ImGui context).
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace mm {
+
+class Engine;
+
+// A device control and the touch-control key name it holds. Keyboard controls are SDL key
+// names ("Space", "Left Ctrl", "K"); gamepad buttons are SDL game-controller button names
+// ("a", "b", "x", "y", "back", "start", "leftshoulder", "rightshoulder") or the triggers
+// "lefttrigger" / "righttrigger".
+struct KeyBinding {
+  std::string control;
+  std::string key;
+};
+
+// W/S and the up/down arrows drive "Vertical", A/D and left/right "Horizontal" (keyboard);
+// the left stick and the d-pad drive both (gamepad). These lists add the held keys.
+std::vector<KeyBinding> default_keyboard_bindings();
+std::vector<KeyBinding> default_gamepad_bindings();
+
+struct PlatformDef {
+  int width = 1280;   // window size in screen units; ignored when fullscreen
+  int height = 720;
+  bool fullscreen = false;  // the desktop's resolution
+  bool resizable = true;
+  bool vsync = true;
+  std::string title = "Metromorph";
+  std::vector<KeyBinding> keyboard = default_keyboard_bindings();
+  std::vector<KeyBinding> gamepad = default_gamepad_bindings();
+  std::string overlay_key = "F3";  // toggles the frame-time overlay
+  bool sound = true;                // false: no audio device is opened
+};
+
+// What the last presented frames cost; shown by the frame-time overlay.
+struct FrameStats {
+  double fps = 0.0;            // averaged over the last half second
+  double frame_ms = 0.0;       // wall time between the last two presents
+  int draw_calls = 0;          // GL draw calls of the scene in the last frame
+  int objects = 0;             // renderers drawn in the last frame
+};
+
+class Platform {
+ public:
+  static std::unique_ptr<Platform> create(const PlatformDef& def, std::string* error = nullptr);
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  // Adds what the engine lacks of InputSystem and UISystem, then the SDL input source, a
+  // RenderSystem on the GL backend, the UI drawer, and an AudioSystem on the SDL backend.
+  // Call before the headless program would add its own render and audio systems (an engine
+  // that already has an AudioSystem keeps it, with a warning in the log).
+  void install(Engine& engine);
+
+  // Reads the window's events into the input source. False when the window was closed.
+  bool pump_events();
+  // Shows the frame drawn by the engine's render step.
+  void present();
+
+  // Writes the frame drawn by the last render step as a PNG. Call after Engine::frame and
+  // before present(). False, with the reason, when it cannot.
+  bool screenshot(const std::filesystem::path& path, std::string* error = nullptr);
+
+  glm::ivec2 drawable_size() const;  // pixels
+  bool desktop_gl() const;           // true when ES 3.0 was unavailable
+  std::string gl_description() const;  // "OpenGL ES 3.2 Mesa ... (llvmpipe ...)"
+  bool sound_device() const;         // false when sound plays into the dummy driver or nowhere
+
+  const FrameStats& stats() const;
+  void set_overlay_visible(bool visible);
+  bool overlay_visible() const;
+
+  // Called when the window loses the input focus (the app pauses the level); the keys,
+  // buttons and touches held then are released first.
+  std::function<void()> on_focus_lost;
+
+  struct Impl;
+
+ private:
+  explicit Platform(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mm

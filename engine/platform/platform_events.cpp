@@ -1,0 +1,42 @@
+#include "engine/platform/platform.hpp"
+
+#include "engine/platform/platform_impl.hpp"
+
+namespace mm {
+
+std::vector<KeyBinding> default_keyboard_bindings() {
+  return {{"Space", "Fire"},        {"M", "Missile"},      {"K", "Kick"},     {"X", "Special"},
+          {"T", "TransformBack"},   {"Escape", "Pause"},   {"P", "Pause"},    {"R", "Up"},
+          {"F", "Down"},            {"Q", "YawLeft"},      {"E", "YawRight"}, {"B", "Brake"},
+          {"H", "Horn"}};
+}
+
+std::vector<KeyBinding> default_gamepad_bindings() {
+  return {{"a", "Fire"},         {"x", "Missile"},       {"b", "Kick"},
+          {"y", "Special"},      {"back", "TransformBack"}, {"start", "Pause"},
+          {"righttrigger", "Up"}, {"lefttrigger", "Down"}, {"leftshoulder", "YawLeft"},
+          {"rightshoulder", "YawRight"}};
+}
+
+bool Platform::pump_events() {
+  Impl& p = *impl_;
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) open = false;
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.resized();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        p.input->release_everything();
+        if (on_focus_lost) on_focus_lost();
+      }
+      continue;
+    }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == p.overlay_key) p.overlay = !p.overlay;
+    p.input->handle(e);
+  }
+  return open;
+}
+
+}  // namespace mm

@@ -1,0 +1,21 @@
+#pragma once
+// ImGui drawing of single UI components (internal to engine/platform). Rectangles are in
+// ImGui's points: origin top-left, y down.
+#include <imgui.h>
+
+#include "engine/ui/widgets.hpp"
+
+namespace mm::ui_draw {
+
+ImU32 colour(const glm::vec4& rgba);
+
+// The shown part of an image: cut from the left, from the bottom or clockwise from the top.
+void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& image, float rounding, glm::vec4 tint);
+// Text laid out in the rect by its alignment; `size` is the font size in points.
+void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& text, float size);
+// A track with the part up to the value filled and a round handle.
+void slider(ImDrawList& list, ImVec2 min, ImVec2 max, float fraction, bool interactable);
+// A ring and a knob pushed by the stick's value (x right, y up, length at most 1).
+void joystick(ImDrawList& list, ImVec2 min, ImVec2 max, glm::vec2 value);
+
+}  // namespace mm::ui_draw

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/render/renderer.hpp"
+#include "platform_fixture.hpp"
+
+namespace mm::test {
+namespace {
+
+// A camera 6 m behind the origin looking along +Z at a red box, a green box 2 m to the
+// world's +X, a blue UI square in the bottom-left corner, and a rounded orange button with a
+// white label in the top-right corner.
+const char* kScene = R"({"objects": [
+  {"name": "Camera", "position": [0, 1, -6], "components": [{"type": "Camera"}]},
+  {"name": "Sun", "components": [{"type": "Light", "ambient": [0.3, 0.3, 0.3]}]},
+  {"name": "Red", "position": [0, 1, 0], "components": [{"type": "Renderer", "mesh": {"shape": "box", "size": [1, 1, 1]},
+    "material": {"name": "Red", "colour": [1, 0, 0, 1]}}]},
+  {"name": "Green", "position": [2, 1, 0], "components": [{"type": "Renderer", "mesh": {"shape": "box", "size": [1, 1, 1]},
+    "material": {"name": "Green", "colour": [0, 1, 0, 1]}}]},
+  {"name": "Canvas", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}],
+   "children": [
+    {"name": "Corner", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [160, 160]},
+      {"type": "Image", "color": [0, 0, 1, 1]}]},
+    {"name": "Button", "components": [
+      {"type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [400, 160]},
+      {"type": "Image", "color": [1, 0.5, 0, 1]}, {"type": "Button"}],
+     "children": [{"name": "Label", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+      {"type": "Text", "text": "PLAY", "fontSize": 96, "color": [1, 1, 1, 1], "alignment": "Center"}]}]}
+  ]}
+]})";
+
+constexpr glm::ivec3 kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kOrange{255, 128, 0};
+constexpr glm::ivec3 kSky{115, 158, 204};  // the camera's default clear colour
+
+class ScreenshotTest : public PlatformTest {};
+
+TEST_F(ScreenshotTest, ShowsTheSceneThroughTheCameraWithWorldRightOnScreenRight) {
+  load(kScene);
+  Picture p = shot();
+  ASSERT_EQ(p.width, kWidth);
+  ASSERT_EQ(p.height, kHeight);
+  EXPECT_TRUE(near_colour(p.at(0.5f, 0.5f), kRed)) << "centre";
+  // x = 2 m at 6 m with a 60 degree view over 16:9 lands at about 0.66 of the width.
+  EXPECT_TRUE(near_colour(p.at(0.66f, 0.5f), kGreen)) << "right of centre";
+  EXPECT_TRUE(near_colour(p.at(0.34f, 0.5f), kSky)) << "left of centre";
+  EXPECT_TRUE(near_colour(p.at(0.5f, 0.02f), kSky)) << "top edge";
+}
+
+TEST_F(ScreenshotTest, LightsFacesByTheirAngleToTheSun) {
+  load(kScene);
+  // The sun shines along +Z, straight onto the faces the camera sees; turned away, only
+  // the ambient light is left.
+  Picture lit = shot();
+  engine.scene()->find("Sun")->set_rotation(quat_from_euler_degrees({0, 180, 0}));
+  Picture dark = shot();
+  EXPECT_GT(lit.at(0.5f, 0.5f).r, 230);
+  EXPECT_NEAR(dark.at(0.5f, 0.5f).r, 0.3 * 255, 25);
+}
+
+TEST_F(ScreenshotTest, DrawsUiAtItsRectanglesAboveTheScene) {
+  load(kScene);
+  Picture p = shot();
+  // 160 units of a 720-unit-high reference screen: 2/9 of the height, from the bottom-left.
+  EXPECT_TRUE(near_colour(p.at(0.05f, 0.95f), kBlue)) << "inside the corner image";
+  EXPECT_TRUE(near_colour(p.at(0.05f, 0.70f), kSky)) << "above the corner image";
+  // The button: rounded, so its very corner shows what lies beneath, and its label is drawn.
+  EXPECT_TRUE(near_colour(p.at(0.70f, 0.10f), kOrange)) << "button body";
+  EXPECT_FALSE(near_colour(p.at(1.0f, 0.0f), kOrange)) << "button corner is rounded off";
+  int white = 0;
+  for (int y = 0; y < p.height / 4; ++y)
+    for (int x = p.width * 3 / 4; x < p.width; ++x) white += near_colour(p.at(x, y), {255, 255, 255}, 30);
+  EXPECT_GT(white, 100) << "label pixels";
+}
+
+TEST_F(ScreenshotTest, HidesWhatIsInactiveOrDisabled) {
+  load(kScene);
+  engine.scene()->find_path("Canvas/Corner")->set_active(false);
+  engine.scene()->find("Red")->get_component<Renderer>()->set_enabled(false);
+  Picture p = shot();
+  EXPECT_TRUE(near_colour(p.at(0.05f, 0.95f), kSky)) << "inactive image";
+  EXPECT_TRUE(near_colour(p.at(0.5f, 0.5f), kSky)) << "disabled renderer";
+  EXPECT_TRUE(near_colour(p.at(0.66f, 0.5f), kGreen)) << "the rest still draws";
+}
+
+TEST_F(ScreenshotTest, DrawsPartlyFilledImagesByTheirFillMethod) {
+  load(R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "clear_colour": [0, 0, 0, 1]}]},
+    {"name": "Bar", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+      {"type": "Image", "color": [1, 1, 1, 1], "fill": 0.25, "fillMethod": "Horizontal"}]}]})");
+  Image& bar = get<Image>("Bar");
+  struct Case {
+    FillMethod method;
+    glm::vec2 shown, hidden;  // fractions from the top-left
+  };
+  const Case cases[] = {{FillMethod::Horizontal, {0.2f, 0.5f}, {0.3f, 0.5f}},
+                        {FillMethod::Vertical, {0.5f, 0.8f}, {0.5f, 0.7f}},
+                        {FillMethod::Radial, {0.6f, 0.4f}, {0.4f, 0.4f}}};  // clockwise from the top
+  for (const Case& c : cases) {
+    bar.fill_method = c.method;
+    Picture p = shot(1);
+    EXPECT_TRUE(near_colour(p.at(c.shown.x, c.shown.y), {255, 255, 255})) << int(c.method);
+    EXPECT_TRUE(near_colour(p.at(c.hidden.x, c.hidden.y), {0, 0, 0})) << int(c.method);
+  }
+}
+
+TEST_F(ScreenshotTest, DrawsARenderersOwnMaterialAndItsGeneratedTexture) {
+  load(kScene);
+  shot(1);
+  Renderer& red = *engine.scene()->find("Red")->get_component<Renderer>();
+  TextureDef checker;
+  checker.pattern = TexturePattern::Checker;
+  checker.colour = {0, 0, 1, 1};
+  checker.colour2 = {1, 1, 0, 1};
+  checker.scale = 1;  // one pair of squares each way across every face
+  red.material().colour = {1, 1, 1, 1};
+  red.material().main_texture = Texture(checker);
+  Picture p = shot(1);
+  // The face spans about 0.455..0.545 of the width; its quarters alternate colour.
+  glm::ivec4 a = p.at(0.475f, 0.45f), b = p.at(0.525f, 0.45f);
+  EXPECT_TRUE(near_colour(a, kBlue) || near_colour(a, {255, 255, 0}));
+  EXPECT_TRUE(near_colour(b, kBlue) || near_colour(b, {255, 255, 0}));
+  EXPECT_NE(near_colour(a, kBlue), near_colour(b, kBlue)) << "neighbouring squares differ";
+  EXPECT_TRUE(near_colour(p.at(0.66f, 0.5f), kGreen)) << "the box that shared nothing is unchanged";
+}
+
+TEST_F(ScreenshotTest, ShowsATexturesFirstRowAtTheTopOfAFace) {
+  load(kScene);
+  TextureDef stripes;
+  stripes.pattern = TexturePattern::Stripes;
+  stripes.colour = {0, 0, 1, 1};     // the top band
+  stripes.colour2 = {1, 1, 0, 1};
+  stripes.scale = 1;
+  Renderer& red = *engine.scene()->find("Red")->get_component<Renderer>();
+  red.material().colour = {1, 1, 1, 1};
+  red.material().main_texture = Texture(stripes);
+  Picture p = shot(1);
+  EXPECT_TRUE(near_colour(p.at(0.5f, 0.46f), kBlue));
+  EXPECT_TRUE(near_colour(p.at(0.5f, 0.54f), {255, 255, 0}));
+}
+
+TEST_F(ScreenshotTest, LeavesNoGlErrorBehindAFrameOfSceneAndUi) {
+  load(kScene);
+  platform().set_overlay_visible(true);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  shot(3);
+  platform().set_overlay_visible(false);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(ScreenshotTest, ClearsToBlackWithNoCamera) {
+  load(R"({"objects": [{"name": "Red", "components": [{"type": "Renderer", "mesh": {"shape": "box", "size": [1, 1, 1]}}]}]})");
+  Picture p = shot(1);
+  EXPECT_TRUE(near_colour(p.at(0.5f, 0.5f), {0, 0, 0}, 2));
+}
+
+TEST_F(ScreenshotTest, ReportsAnUnwritableScreenshotPath) {
+  load(kScene);
+  frames(1);
+  std::string error;
+  EXPECT_FALSE(platform().screenshot("/nonexistent-folder/shot.png", &error));
+  EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace mm::test
