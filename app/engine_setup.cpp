@@ -4,6 +4,7 @@
 #include "app/commands_audio.hpp"
 #include "app/commands_input.hpp"
 #include "app/commands_physics.hpp"
+#include "app/commands_weapons.hpp"
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/anim/anim.hpp"
@@ -16,6 +17,7 @@
 #include "engine/kits/character/character.hpp"
 #include "engine/kits/helicopter/helicopter.hpp"
 #include "engine/kits/vehicles/vehicles.hpp"
+#include "engine/kits/weapons/weapons.hpp"
 #include "engine/kits/waypoints/waypoints.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
@@ -38,17 +40,27 @@ void register_all_types() {
   register_waypoints_types();
   register_vehicles_types();
   register_helicopter_types();
+  register_weapons_types();
   register_game_types();
 }
 
+namespace {
+template <class T>
+void add_missing(Engine& engine) {
+  if (!engine.system<T>()) engine.add_system(std::make_unique<T>());
+}
+}  // namespace
+
 void install_systems(Engine& engine, const EngineSetup& setup) {
   (void)setup;
-  engine.add_system(std::make_unique<InputSystem>());
-  engine.add_system(std::make_unique<UISystem>());
-  engine.add_system(std::make_unique<HouseAds>());
-  engine.add_system(std::make_unique<PhysicsSystem>());
-  engine.add_system(std::make_unique<AudioSystem>());
-  engine.add_system(std::make_unique<RenderSystem>());
+  // A window platform installed first brings its own input, render and audio systems.
+  add_missing<InputSystem>(engine);
+  add_missing<UISystem>(engine);
+  add_missing<HouseAds>(engine);
+  add_missing<PhysicsSystem>(engine);
+  add_missing<AudioSystem>(engine);
+  add_missing<RenderSystem>(engine);
+  install_weapon_systems(engine);
 }
 
 void add_all_commands(ScenarioRunner& runner) {
@@ -56,6 +68,7 @@ void add_all_commands(ScenarioRunner& runner) {
   add_audio_commands(runner);
   add_input_commands(runner);
   add_ads_commands(runner);
+  add_weapons_commands(runner);
 }
 
 }  // namespace mm

@@ -1,10 +1,10 @@
-// metromorph: the game, a headless run, or a scenario.
+// metromorph: the game in a window, a headless run, or a scenario.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <random>
 
 #include <CLI/CLI.hpp>
 
@@ -12,6 +12,8 @@
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/store/store.hpp"
 
 namespace {
@@ -21,8 +23,12 @@ struct Options {
   std::string script;
   std::string data_dir;
   std::string content_dir = MM_CONTENT_DIR;
+  std::string scene;
+  std::string screenshot;
+  std::string size = "1280x720";
+  bool fullscreen = false;
   std::uint64_t seed = 0;
-  long frames = 600;
+  long frames = 0;  // 0: until quit (window), 600 (headless without a script)
   bool quiet = false;
 };
 
@@ -46,11 +52,32 @@ std::unique_ptr<mm::Store> open_store(const std::filesystem::path& folder, mm::E
   return mm::Store::open(def);
 }
 
+std::filesystem::path data_folder(const Options& o) {
+  return o.data_dir.empty() ? mm::default_data_folder() : std::filesystem::path(o.data_dir);
+}
+
+// The first scene: --scene, else entry 0 of the build list.
+bool load_first_scene(mm::Engine& engine, const Options& o) {
+  std::string first = o.scene;
+  if (first.empty()) {
+    const auto& build = engine.content().build_list();
+    if (build.empty()) {
+      std::cerr << "metromorph: no scenes to run (" << (engine.content().dir() / "build.json").string() << ")\n";
+      return false;
+    }
+    first = build.front();
+  }
+  if (!engine.load_scene_now(first)) {
+    std::cerr << "metromorph: the scene '" << first << "' could not be loaded (see the log above)\n";
+    return false;
+  }
+  return true;
+}
+
 int run_scenario(const Options& o) {
   TempFolder temp;
   std::filesystem::path folder = o.data_dir.empty() ? temp.path : std::filesystem::path(o.data_dir);
-  mm::EngineConfig config{o.content_dir, o.seed, !o.quiet};
-  mm::Engine engine(config);
+  mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
   auto store = open_store(folder, engine);
   engine.set_store(store.get());
   // A scenario never launches a browser: the request is logged, where `expect log` sees it.
@@ -62,22 +89,94 @@ int run_scenario(const Options& o) {
 }
 
 int run_headless(const Options& o) {
-  std::filesystem::path folder = o.data_dir.empty() ? mm::default_data_folder() : std::filesystem::path(o.data_dir);
   mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
-  auto store = open_store(folder, engine);
+  auto store = open_store(data_folder(o), engine);
   engine.set_store(store.get());
   mm::install_systems(engine, mm::EngineSetup{true});
-  const auto& build = engine.content().build_list();
-  if (build.empty()) {
-    std::cerr << "metromorph: no scenes to run (" << (engine.content().dir() / "build.json").string() << ")\n";
+  if (!load_first_scene(engine, o)) return 1;
+  long frames = o.frames > 0 ? o.frames : 600;
+  for (long i = 0; i < frames && !engine.quit_requested(); ++i) engine.frame(1.0 / 60.0);
+  std::cout << "metromorph: ran " << frames << " frames headless; scene '"
+            << (engine.scene() ? engine.scene()->name() : "(none)") << "', game time " << engine.time().time << " s, "
+            << engine.log().count(mm::LogLevel::Error) << " errors\n";
+  return engine.log().count(mm::LogLevel::Error) == 0 ? 0 : 1;
+}
+
+bool has_display() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return true;  // offscreen, kmsdrm, ...: the caller chose
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// The level's pause, as a phone app pauses when it is sent to the background.
+void pause_level(mm::Engine& engine) {
+  mm::Scene* scene = engine.scene();
+  const mm::TypeInfo* type = mm::TypeRegistry::get().find("GamePlayHandlerCity");
+  if (!scene || !type) return;
+  scene->walk([&](mm::SceneObject& o) {
+    for (const auto& c : o.components())
+      if (c->type() && c->type()->is_a(*type) && o.active_in_hierarchy()) {
+        mm::invoke_operation(*c, "PasueBtn", {});
+        return false;
+      }
+    return true;
+  });
+}
+
+int run_window(const Options& o) {
+  if (!has_display()) {
+    std::cerr << "metromorph: there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "What runs without one:\n"
+                 "  metromorph --headless                 runs the first scene for --frames frames\n"
+                 "  metromorph --script FILE              runs a scenario (see tests/scenarios/)\n"
+                 "  SDL_VIDEODRIVER=offscreen metromorph --screenshot out.png --frames 60\n"
+                 "                                        renders with the software renderer into a PNG\n";
+    return 2;
+  }
+  mm::PlatformDef def;
+  if (std::sscanf(o.size.c_str(), "%dx%d", &def.width, &def.height) != 2 || def.width < 160 || def.height < 120) {
+    std::cerr << "metromorph: --size takes WIDTHxHEIGHT, at least 160x120, e.g. 1280x720 (got '" << o.size << "')\n";
+    return 2;
+  }
+  def.fullscreen = o.fullscreen;
+  std::string error;
+  auto platform = mm::Platform::create(def, &error);
+  if (!platform) {
+    std::cerr << "metromorph: no window: " << error << "\n";
     return 1;
   }
-  if (!engine.load_scene_now(build.front())) return 1;
-  for (long i = 0; i < o.frames && !engine.quit_requested(); ++i) engine.frame(1.0 / 60.0);
-  std::cout << "metromorph: ran " << o.frames << " frames headless; scene '"
-            << (engine.scene() ? engine.scene()->name() : "(none)") << "', game time "
-            << engine.time().time << " s, " << engine.log().count(mm::LogLevel::Error) << " errors\n";
-  return engine.log().count(mm::LogLevel::Error) == 0 ? 0 : 1;
+  int status = 0;
+  {
+    mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
+    auto store = open_store(data_folder(o), engine);
+    engine.set_store(store.get());
+    platform->install(engine);
+    mm::install_systems(engine, mm::EngineSetup{false});
+    platform->on_focus_lost = [&engine] { pause_level(engine); };
+    if (!load_first_scene(engine, o)) return 1;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (long frame = 0; platform->pump_events() && !engine.quit_requested(); ++frame) {
+      auto now = Clock::now();
+      // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a leap.
+      double dt = o.screenshot.empty() ? std::min(0.1, std::chrono::duration<double>(now - last).count()) : 1.0 / 60.0;
+      last = now;
+      engine.frame(dt);
+      bool last_frame = o.frames > 0 && frame + 1 >= o.frames;
+      if (last_frame && !o.screenshot.empty()) {
+        if (!platform->screenshot(o.screenshot, &error)) {
+          std::cerr << "metromorph: screenshot: " << error << "\n";
+          status = 1;
+        } else {
+          std::cout << "metromorph: wrote " << o.screenshot << " after " << o.frames << " frames\n";
+        }
+      }
+      platform->present();
+      if (last_frame) break;
+    }
+  }  // the engine goes before the platform it is installed in
+  return status;
 }
 
 }  // namespace
@@ -89,17 +188,18 @@ int main(int argc, char** argv) {
   app.add_option("--script", o.script, "Run a scenario file (implies --headless)")->check(CLI::ExistingFile);
   app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default: the user's data folder)");
   app.add_option("--content-dir", o.content_dir, "Folder of the scene files")->check(CLI::ExistingDirectory);
+  app.add_option("--scene", o.scene, "Start in this scene instead of the first one");
   app.add_option("--seed", o.seed, "Seed of the random generator");
-  app.add_option("--frames", o.frames, "Frames to run headless without a script")->check(CLI::PositiveNumber);
+  app.add_option("--frames", o.frames, "Frames to run, then quit (headless default 600)")->check(CLI::PositiveNumber);
+  app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --frames) and quit");
+  app.add_option("--size", o.size, "Window size WIDTHxHEIGHT (default 1280x720)");
+  app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   app.add_flag("--quiet", o.quiet, "Do not echo the debug log to the terminal");
   CLI11_PARSE(app, argc, argv);
 
+  if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
   mm::register_all_types();
   if (!o.script.empty()) return run_scenario(o);
   if (o.headless) return run_headless(o);
-  std::cerr << "metromorph: the game window is not built yet, so the game cannot be played in a window.\n"
-               "What runs now, without a window:\n"
-               "  metromorph --headless            runs the first scene for --frames frames\n"
-               "  metromorph --script FILE         runs a scenario (see tests/scenarios/)\n";
-  return 2;
+  return run_window(o);
 }
