@@ -154,6 +154,12 @@ void Codec<CallBinding>::read(CallBinding& out, const Json& v, const ResolveCont
       arg = a.get<std::string>();
       break;
   }
+  if (v["target"].is_string() && v["target"].get<std::string>().starts_with("@")) {
+    if (v["target"].get<std::string>() != "@" + type->name)
+      throw FieldError("call '" + call + "': a target found when it runs must be \"@" + type->name + "\"");
+    out = CallBinding{{}, op, std::move(arg), std::move(call), true};
+    return;
+  }
   Ref<SceneObject> target;
   Codec<Ref<SceneObject>>::read(target, v["target"], ctx);
   if (!target) throw FieldError("call '" + call + "' has no target");
@@ -165,10 +171,32 @@ void Codec<CallBinding>::read(CallBinding& out, const Json& v, const ResolveCont
 }
 
 Json Codec<CallBinding>::write(const CallBinding& b) {
-  Json o = {{"target", Codec<Ref<SceneObject>>::write(b.target)}, {"call", b.call}};
+  Json target = b.find_at_call ? Json("@" + b.op->owner->name) : Codec<Ref<SceneObject>>::write(b.target);
+  Json o = {{"target", target}, {"call", b.call}};
   if (auto* i = std::get_if<int>(&b.arg)) o["arg"] = *i;
   if (auto* s = std::get_if<std::string>(&b.arg)) o["arg"] = *s;
   return o;
+}
+
+bool invoke(const CallBinding& b, Scene& scene) {
+  if (!b.find_at_call) return invoke(b);
+  if (!b.op) return false;
+  Component* found = nullptr;
+  scene.walk([&](SceneObject& o) {
+    if (!o.active_in_hierarchy()) return true;
+    for (const auto& c : o.components())
+      if (c->type() && c->type()->is_a(*b.op->owner) && c->live()) {
+        found = c.get();
+        return false;
+      }
+    return true;
+  });
+  if (!found) {
+    scene.engine().log().warningf("{}: no live {} in the scene", b.call, b.op->owner->name);
+    return false;
+  }
+  run_operation(*found, *b.op, b.arg);
+  return true;
 }
 
 bool invoke(const CallBinding& b) {

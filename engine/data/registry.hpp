@@ -300,12 +300,15 @@ struct Codec<T, std::enable_if_t<is_record_v<T>>> {
 
 // A button's click binding: {"target": "Path/To/Object", "call": "Class.Operation", "arg": 3}.
 // Checked when read: the class and operation exist, the argument fits, the target carries
-// a component of that class.
+// a component of that class. A target "@Class" (the class of the call) names no object: the
+// first live behaviour of that class in the scene is found when the binding runs, so a
+// template's buttons can reach behaviours outside the template.
 struct CallBinding {
   Ref<SceneObject> target;
   const OpInfo* op = nullptr;
   OpArg arg;
   std::string call;  // "Class.Operation", as written
+  bool find_at_call = false;  // target "@Class"
 };
 template <>
 struct Codec<CallBinding> {
@@ -314,7 +317,8 @@ struct Codec<CallBinding> {
   static Json write(const CallBinding& b);
 };
 // Runs the bound operation on the first component of its class on the target; false when
-// the target reads as none.
+// the target reads as none. A "@Class" binding needs the scene to look in.
 bool invoke(const CallBinding& binding);
+bool invoke(const CallBinding& binding, Scene& scene);
 
 }  // namespace mm

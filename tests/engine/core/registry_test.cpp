@@ -86,7 +86,19 @@ TEST_F(Registry, RecordsAndCallBindingsAreReadAndCheckedFromSceneFiles) {
   for (const auto& b : shop.onClick) EXPECT_TRUE(invoke(b));
   EXPECT_EQ(get("Shop").count, 3);
 
-  for (const char* bad : {R"({"target": "Shop", "call": "Probe.Nope"})", R"({"target": "Shop", "call": "Probe.Add"})",
+  // A "@Class" target is found when the binding runs: a template's button can reach it.
+  std::string error;
+  auto late = engine.content().build_scene_from_json(engine, "T", nlohmann::json::parse(R"({"objects": [
+    {"name": "Ui", "components": [{"type": "Shop", "onClick": [{"target": "@Probe", "call": "Probe.Add", "arg": 5}]}]},
+    {"name": "Off", "active": false, "components": [{"type": "Probe"}]},
+    {"name": "On", "components": [{"type": "Probe"}]}]})"), "t.json", &error);
+  ASSERT_TRUE(late) << error;
+  engine.start_scene(std::move(late));
+  EXPECT_TRUE(invoke(get<Shop>("Ui").onClick[0], *engine.scene()));
+  EXPECT_EQ(get("On").count, 5);
+  EXPECT_EQ(get("Off").count, 0);
+
+  for (const char* bad : {R"({"target": "@Target", "call": "Probe.Bump"})", R"({"target": "Shop", "call": "Probe.Nope"})", R"({"target": "Shop", "call": "Probe.Add"})",
                           R"({"target": "Shop", "call": "Target.ApplyDamage"})", R"({"target": "Shop", "call": "Bump"})",
                           R"({"target": "Shop", "call": "Probe.Bump", "arg": 1})"}) {
     std::string file = std::string(R"({"objects": [{"name": "Shop", "components": [{"type": "Probe"}, {"type": "Shop", "onClick": [)") +
