@@ -1,10 +1,10 @@
 // Navigation mesh: building a 600 m x 600 m city, path queries between street points, and
 // loading the same mesh from the disk cache.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 #include "engine/nav/navmesh.hpp"
 
