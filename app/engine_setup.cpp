@@ -1,5 +1,7 @@
 #include "app/engine_setup.hpp"
 
+#include <cstdlib>
+
 #include "app/commands_ads.hpp"
 #include "app/commands_audio.hpp"
 #include "app/commands_input.hpp"
@@ -18,6 +20,7 @@
 #include "engine/kits/helicopter/helicopter.hpp"
 #include "engine/kits/vehicles/vehicles.hpp"
 #include "engine/kits/weapons/weapons.hpp"
+#include "engine/nav/navigation.hpp"
 #include "engine/kits/waypoints/waypoints.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
@@ -30,6 +33,7 @@ namespace mm {
 void register_all_types() {
   register_core_types();
   register_physics_types();
+  register_nav_types();
   register_anim_types();
   register_audio_types();
   register_render_types();
@@ -51,13 +55,21 @@ void add_missing(Engine& engine) {
 }
 }  // namespace
 
+std::filesystem::path default_cache_folder() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "metromorph";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".cache" / "metromorph";
+  return std::filesystem::temp_directory_path() / "metromorph-cache";
+}
+
 void install_systems(Engine& engine, const EngineSetup& setup) {
-  (void)setup;
   // A window platform installed first brings its own input, render and audio systems.
   add_missing<InputSystem>(engine);
   add_missing<UISystem>(engine);
   add_missing<HouseAds>(engine);
   add_missing<PhysicsSystem>(engine);
+  if (!engine.system<NavigationSystem>()) engine.add_system(std::make_unique<NavigationSystem>(setup.cache_dir / "navmesh"));
   add_missing<AudioSystem>(engine);
   add_missing<RenderSystem>(engine);
   install_weapon_systems(engine);
