@@ -1,6 +1,12 @@
 #include "state/game_types.hpp"
 
 #include "engine/data/registry.hpp"
+#include "level/GamePlayHandlerCity.hpp"
+#include "level/LoadLevel.hpp"
+#include "objectives/HelicopterCheckpointScore.hpp"
+#include "objectives/Objective.hpp"
+#include "objectives/ScoreCount.hpp"
+#include "objectives/TimeRequiredScript.hpp"
 #include "shop/AddCoins.hpp"
 #include "shop/DisableScriptsInItemScene.hpp"
 #include "shop/LoadItem.hpp"
@@ -21,6 +27,12 @@ void register_game_types() {
   register_type<UnlockItem, Behaviour>("UnlockItem");
   register_type<DisableScriptsInItemScene, Behaviour>("DisableScriptsInItemScene");
   register_type<ViewItem, Behaviour>("ViewItem");
+  register_type<GamePlayHandlerCity, Behaviour>("GamePlayHandlerCity");
+  register_type<LoadLevel, Behaviour>("LoadLevel");
+  register_type<ScoreCount, Behaviour>("ScoreCount");
+  register_type<Objective, Behaviour>("Objective");
+  register_type<TimeRequiredScript, Behaviour>("TimeRequiredScript");
+  register_type<HelicopterCheckpointScore, Behaviour>("HelicopterCheckpointScore");
 }
 
 }  // namespace mm

@@ -6,6 +6,7 @@
 
 #include "engine/core/behaviour.hpp"
 #include "engine/data/template.hpp"
+#include "objectives/MissionPopup.hpp"
 #include "state/game_state.hpp"
 
 namespace mm {
@@ -36,6 +37,9 @@ class VehicleTransformControl : public Behaviour, public VehicleTransformControl
   Ref<SceneObject> MissionAccom;
 
   void start() override;
+  // The goal check of the kill score: the mission-accomplished pop-up once it is reached.
+  void update() override { mission_popup_.check(*this); }
+  Sequence PopUP() { return MissionPopup::PopUP(*this); }
 
   void CarActive();
   void BusActive();
@@ -57,6 +61,8 @@ class VehicleTransformControl : public Behaviour, public VehicleTransformControl
   bool marker_pose(glm::vec3& position, glm::quat& rotation, const char* caller);
   void place_road_vehicle(SceneObject& vehicle, std::size_t index, const char* caller);
   void restore_robot(SceneObject& model);
+
+  MissionPopup mission_popup_;
 };
 
 }  // namespace mm

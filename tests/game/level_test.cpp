@@ -1,0 +1,207 @@
+// The level flow, kill score, objective and timer on a small rig: the cases the play scene
+// cannot show (missing scene objects, the pop-up hook, the helicopter's score reaction).
+#include <algorithm>
+
+#include "app/engine_setup.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/store/store.hpp"
+#include "engine/ui/widgets.hpp"
+#include "level/GamePlayHandlerCity.hpp"
+#include "objectives/HelicopterCheckpointScore.hpp"
+#include "objectives/MissionPopup.hpp"
+#include "objectives/Objective.hpp"
+#include "objectives/ScoreCount.hpp"
+#include "objectives/TimeRequiredScript.hpp"
+#include "test_support.hpp"
+#include "transform/VehicleTransformControl.hpp"
+
+namespace mm::test {
+namespace {
+
+// The controller with the pop-up wired the way the play scene's controller wires it.
+class HookedTransformControl : public VehicleTransformControl {
+ public:
+  MissionPopup popup;
+  void update() override { popup.check(*this); }
+};
+
+// `extra` goes at the end of the objects list; `hud` replaces the "GamePanels" object.
+std::string rig(const std::string& extra = "", const std::string& hud =
+    R"({"name": "GamePanels", "children": [{"name": "Score"}, {"name": "Pause"}]})") {
+  return R"({"objects": [
+  {"name": "Rig", "components": [{"type": "HookedTransformControl", "Robot": "Rig/Robot", "ThirdPesonPlayer": "Rig/Player",
+     "Car": "Rig/Car", "Bus": "Rig/Bus", "Hellicopter": "Rig/Heli", "ThirdpersonControl": "Rig/TC",
+     "VehicleControl": "Rig/VC", "HelliCopControl": "Rig/HC", "MiniMap": "Rig/Map", "FinishPlayer": "Rig/Finish",
+     "MissionAccom": "Rig/Mission"}],
+   "children": [{"name": "Robot"}, {"name": "Player"}, {"name": "Car", "active": false}, {"name": "Bus", "active": false},
+     {"name": "Heli", "active": false}, {"name": "TC"}, {"name": "VC"}, {"name": "HC"}, {"name": "Map"},
+     {"name": "Finish", "active": false}, {"name": "Mission", "active": false}]},
+  {"name": "Loader", "components": [{"type": "LoadItem", "items": ["Item"]}]}, {"name": "Item", "active": false},
+  {"name": "Flow", "components": [{"type": "GamePlayHandlerCity", "pasuePanel": "Pause", "levelCompletePanel": "Done",
+     "levelFailPanel": "Fail", "YeahSound": "Yeah", "CheeringSound": "Cheer", "FailSound": "Yeah",
+     "Loading": "Loading", "LevelupEffect": "Effect"}]},
+  {"name": "Pause", "active": false}, {"name": "Done", "active": false}, {"name": "Fail", "active": false},
+  {"name": "Loading", "active": false}, {"name": "Effect", "active": false},
+  {"name": "Yeah", "components": [{"type": "AudioSource", "clip": {"kind": "tone"}}]},
+  {"name": "Cheer", "components": [{"type": "AudioSource", "clip": {"kind": "tone"}}]},
+  {"name": "Counter", "components": [{"type": "Text"}, {"type": "ScoreCount", "RequiredScore": 1000, "CountScore": "Counter"}]},
+  )" + hud + (extra.empty() ? "" : ",\n" + extra) + "]}";
+}
+
+class Level : public EngineTest {
+ protected:
+  Level() : store(Store::in_memory()) {
+    register_all_types();
+    register_type<HookedTransformControl, VehicleTransformControl>("HookedTransformControl");
+    engine.set_store(store.get());
+    engine.log().set_echo(false);
+  }
+  SceneObject& at(const char* path) { return *engine.scene()->find_path(path); }
+  bool active(const char* path) { return at(path).active_in_hierarchy(); }
+  bool logged(LogLevel level, const std::string& part) {
+    return std::any_of(engine.log().begin_since(0), engine.log().end(),
+                       [&](const LogLine& l) { return l.level == level && l.text.find(part) != std::string::npos; });
+  }
+  const std::string& text(const char* path) { return at(path).get_component<Text>()->text; }
+  std::unique_ptr<Store> store;
+};
+
+TEST_F(Level, PauseWithTheCarButNoSoundContainerWarnsAndStillPausesAndResumes) {
+  load(rig(R"({"name": "Sources", "active": false, "children": [
+      {"name": "S0", "components": [{"type": "AudioSource", "clip": {"kind": "tone"}}]}]})"));
+  frames(2);
+  at("Rig/Car").set_active(true);
+  auto& flow = *GamePlayHandlerCity::Instance;
+  flow.PasueBtn();
+  EXPECT_EQ(engine.time().time_scale, 0.0);
+  EXPECT_TRUE(active("Pause"));
+  EXPECT_TRUE(logged(LogLevel::Warning, "PasueBtn: the car or bus is active but no active \"All Audio Sources\""));
+  flow.ResumeBtn();
+  EXPECT_EQ(engine.time().time_scale, 1.0);
+  EXPECT_FALSE(active("Pause"));
+  EXPECT_TRUE(logged(LogLevel::Warning, "ResumeBtn: the car or bus is active"));
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Level, AContainerWithFewerThanSevenSourcesPlaysWhatItHasAndNamesTheGap) {
+  load(rig(R"({"name": "All Audio Sources", "children": [
+      {"name": "S0", "components": [{"type": "AudioSource", "clip": {"kind": "tone", "duration": 5}}]},
+      {"name": "Silent"}]})"));
+  frames(2);
+  at("Rig/Bus").set_active(true);
+  GamePlayHandlerCity::Instance->ResumeBtn();
+  EXPECT_TRUE(at("All Audio Sources/S0").get_component<AudioSource>()->is_playing());
+  EXPECT_TRUE(logged(LogLevel::Warning, "child 1 has no sound source"));
+  EXPECT_TRUE(logged(LogLevel::Warning, "child 6 has no sound source"));
+}
+
+TEST_F(Level, LevelClearWithoutGamePanelsSkipsThatStepAndStillCompletes) {
+  for (const std::string hud : {R"({"name": "NoPanels"})", R"({"name": "GamePanels", "children": [{"name": "Only"}]})"}) {
+    store->set_int("count1", 0);
+    LevelHandlerImpossibleStatics::levelNo1 = 1;
+    load(rig("", hud));
+    frames(2);
+    ScoreCount::Instance->LevelClear();
+    EXPECT_TRUE(active("Done")) << hud;
+    EXPECT_TRUE(active("Effect")) << hud;
+    EXPECT_EQ(store->get_int("count1"), 1) << hud;
+    EXPECT_FALSE(active("Rig/Map")) << hud;
+    EXPECT_TRUE(logged(LogLevel::Warning, "LevelClear: no active \"GamePanels\" with a child 1")) << hud;
+  }
+  EXPECT_FALSE(active("GamePanels/Only"));  // the child that is there is hidden
+  LevelHandlerImpossibleStatics::levelNo1 = 0;
+}
+
+TEST_F(Level, ScorePastTheGoalByManyEventsInOneFrameStartsOneLevelUpAndOnePopUp) {
+  load(rig(R"({"name": "E1", "tag": "Enemy"}, {"name": "E2", "tag": "Enemy"})"));
+  frames(2);
+  for (int i = 0; i < 5; ++i) ScoreCountStatics::PlayerScore += 500;
+  frames(1);
+  EXPECT_EQ(text("Counter"), " 2500/ 1000");
+  frames(57);  // 0.95 s after the goal was met
+  EXPECT_FALSE(active("Rig/Mission"));
+  EXPECT_EQ(engine.scene()->find_all_with_tag("Enemy").size(), 2u);
+  frames(6);
+  EXPECT_TRUE(active("Rig/Mission"));
+  EXPECT_TRUE(engine.scene()->find_all_with_tag("Enemy").empty());
+  // Enemies that come after the 1 s mark stay.
+  engine.scene()->create_object("Late", nullptr).set_tag("Enemy");
+  frames(60);
+  EXPECT_FALSE(active("Rig/Mission"));
+  auto& controller = *VehicleTransformControl::Instance;
+  EXPECT_FALSE(controller.enabled());  // the goal check is over for this scene
+  EXPECT_EQ(engine.scene()->find_all_with_tag("Enemy").size(), 1u);
+  // A second goal moment shows nothing again, and the controller's operations still work.
+  ScoreCountStatics::PlayerScore += 5000;
+  frames(180);
+  EXPECT_FALSE(active("Rig/Mission"));
+  EXPECT_TRUE(active("Rig/Finish"));
+  frames(300);
+  EXPECT_TRUE(active("Done"));
+}
+
+TEST_F(Level, PopUpWaitsWithoutAScoreCount) {
+  load(rig("", R"({"name": "GamePanels"})"));
+  frames(1);  // started: the counter published itself
+  at("Counter").get_component<ScoreCount>()->set_enabled(false);
+  ScoreCount::Instance.reset();
+  ScoreCountStatics::PlayerScore = 5000;
+  frames(120);
+  EXPECT_FALSE(static_cast<HookedTransformControl&>(*VehicleTransformControl::Instance).popup.started());
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Level, ObjectiveAcceptedBeforeItsTextShowsIsGoneAndNeverWritesTheLabel) {
+  load(rig(R"({"name": "Goal", "components": [{"type": "Text", "text": "unset"}]},
+      {"name": "Setup", "components": [{"type": "LoadLevel", "CityEnvironment": "Setup", "level1": "Setup", "level2": "Setup",
+         "level3": "Setup", "level4": "Setup", "level5": "Setup", "level6": "Setup", "level7": "Setup",
+         "level8": "Setup", "level9": "Setup", "level10": "Setup"}]},
+      {"name": "Panel", "components": [{"type": "Objective", "requiredPoints": "Goal"}]})"));
+  frames(30);
+  engine.scene()->find("Panel")->get_component<Objective>()->Accept();
+  EXPECT_TRUE(active("Rig/TC"));
+  frames(120);
+  EXPECT_EQ(engine.scene()->find("Panel"), nullptr);
+  EXPECT_EQ(text("Goal"), "unset");
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Level, TimerWithoutALabelCountsUnseenAndANegativeStartShowsFromZero) {
+  load(rig(R"({"name": "Clock", "components": [{"type": "TimeRequiredScript", "totalTime": 65}]})"));
+  frames(30);
+  auto& unseen = *TimeRequiredScript::instance;
+  EXPECT_FALSE(unseen.timerLabel);
+  EXPECT_EQ(unseen.minutes, 1);
+  EXPECT_EQ(unseen.seconds, 5);  // 65 s + half a second
+  EXPECT_TRUE(logged(LogLevel::Warning, "no active object tagged \"Timer\""));
+
+  load(rig(R"({"name": "Clock", "tag": "Timer", "components": [{"type": "Text", "text": "--"},
+                 {"type": "TimeRequiredScript", "totalTime": -1}]})"));
+  frames(30);
+  EXPECT_EQ(text("Clock"), "--");
+  frames(40);
+  EXPECT_EQ(text("Clock"), "0:00");
+  // The label format on its own: minutes unpadded, seconds two digits.
+  EXPECT_EQ(TimeRequiredScript::label_text(62, 5), "62:05");
+  EXPECT_EQ(TimeRequiredScript::label_text(0, 59), "0:59");
+}
+
+TEST_F(Level, HelicopterScoresOnlyOnCheckPointVolumes) {
+  load(rig(R"({"name": "Heli", "components": [{"type": "HelicopterCheckpointScore"}]},
+      {"name": "Gate", "tag": "CheckPoint", "components": [{"type": "BoxCollider", "isTrigger": true}]},
+      {"name": "Flag", "tag": "Checkpoint", "components": [{"type": "BoxCollider", "isTrigger": true}]})"));
+  frames(2);
+  auto& score = *engine.scene()->find("Heli")->get_component<HelicopterCheckpointScore>();
+  score.on_trigger_enter(*engine.scene()->find("Flag")->get_component<Collider>());
+  EXPECT_EQ(ScoreCountStatics::PlayerScore, 0);
+  score.on_trigger_enter(*engine.scene()->find("Gate")->get_component<Collider>());
+  EXPECT_EQ(ScoreCountStatics::PlayerScore, 500);
+  EXPECT_TRUE(logged(LogLevel::Info, "Score 500 Plus"));
+  frames(1);
+  EXPECT_EQ(engine.scene()->find("Gate"), nullptr);
+  EXPECT_NE(engine.scene()->find("Flag"), nullptr);
+}
+
+}  // namespace
+}  // namespace mm::test
