@@ -390,24 +390,21 @@ void ScenarioRunner::add_builtin_commands() {
   });
 
   // --- expectations ---
-  add_command("expect active", [](ScenarioRunner& r, const Args& a) {
-    need(a, 2, 2, "expect active TARGET true|false");
-    Json want = parse_value(a[1]);
-    if (!want.is_boolean()) throw ScenarioError("expect active takes true or false");
-    SceneObject* o = r.resolve_target(a[0].text);
-    bool active = o && o->active_in_hierarchy();
-    r.expect(active == want.get<bool>(), a[0].text + (want.get<bool>() ? " active" : " not active"),
-             o ? (active ? "active" : "not active") : "nothing (not active)");
-  });
-  add_command("expect active-self", [](ScenarioRunner& r, const Args& a) {
-    need(a, 2, 2, "expect active-self TARGET true|false");
-    Json want = parse_value(a[1]);
-    if (!want.is_boolean()) throw ScenarioError("expect active-self takes true or false");
-    SceneObject* o = r.resolve_target(a[0].text);
-    bool active = o && o->active_self();
-    r.expect(active == want.get<bool>(), a[0].text + (want.get<bool>() ? " switched on" : " switched off"),
-             o ? (active ? "switched on" : "switched off") : "nothing");
-  });
+  // expect active: in the hierarchy; expect active-self: the object's own flag.
+  for (bool own : {false, true}) {
+    std::string name = own ? "expect active-self" : "expect active";
+    add_command(name, [own, name](ScenarioRunner& r, const Args& a) {
+      need(a, 2, 2, (name + " TARGET true|false").c_str());
+      Json want = parse_value(a[1]);
+      if (!want.is_boolean()) throw ScenarioError(name + " takes true or false");
+      SceneObject* o = r.resolve_target(a[0].text);
+      bool active = o && (own ? o->active_self() : o->active_in_hierarchy());
+      const char* on = own ? "switched on" : "active";
+      const char* off = own ? "switched off" : "not active";
+      r.expect(active == want.get<bool>(), a[0].text + " " + (want.get<bool>() ? on : off),
+               o ? (active ? on : off) : "nothing (not active)");
+    });
+  }
   add_command("expect text", [](ScenarioRunner& r, const Args& a) {
     need(a, 2, 2, "expect text TARGET \"...\"");
     SceneObject& o = *r.require_target(a[0].text);

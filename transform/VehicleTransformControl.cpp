@@ -100,19 +100,19 @@ void VehicleTransformControl::ThirdPersonDisableHelli() {
 
 // --- vehicle to robot ---
 
+void VehicleTransformControl::road_to_robot(SceneObject& model, std::size_t index) {
+  model.set_active(true);
+  play_sound(model);
+  entry(Chassis, index).set_active(false);
+  entry(WheelColider, index).set_active(false);
+  call_later("DisableVehicles", kRoadToRobot);
+}
+
 void VehicleTransformControl::ActiveRobot() {
   if (Bus->active_in_hierarchy()) {
-    BusToRobot->set_active(true);
-    play_sound(*BusToRobot);
-    entry(Chassis, kBus).set_active(false);
-    entry(WheelColider, kBus).set_active(false);
-    call_later("DisableVehicles", kRoadToRobot);
+    road_to_robot(*BusToRobot, kBus);
   } else if (Car->active_in_hierarchy()) {
-    CarToRobot->set_active(true);
-    play_sound(*CarToRobot);
-    entry(Chassis, kCar).set_active(false);
-    entry(WheelColider, kCar).set_active(false);
-    call_later("DisableVehicles", kRoadToRobot);
+    road_to_robot(*CarToRobot, kCar);
   } else if (Hellicopter->active_in_hierarchy()) {
     HelliRobot->set_active(true);
     play_sound(*HelliRobot);

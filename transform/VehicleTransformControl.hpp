@@ -60,6 +60,7 @@ class VehicleTransformControl : public Behaviour, public VehicleTransformControl
   // The pose of the active "VehicleActive" marker, or false (with a warning) when there is none.
   bool marker_pose(glm::vec3& position, glm::quat& rotation, const char* caller);
   void place_road_vehicle(SceneObject& vehicle, std::size_t index, const char* caller);
+  void road_to_robot(SceneObject& model, std::size_t index);
   void restore_robot(SceneObject& model);
 
   MissionPopup mission_popup_;
