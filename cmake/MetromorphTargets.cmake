@@ -13,14 +13,21 @@ function(mm_add_module name)
   mm_warnings(${name})
 endfunction()
 
-# mm_add_unit_tests(NAME SOURCES... LINK libs...): a GoogleTest executable registered with CTest.
+# mm_add_unit_tests(NAME SOURCES... LINK libs... [GPU]): a GoogleTest executable registered
+# with CTest. GPU: its tests open windows and GL contexts, so they run one at a time, and the
+# leak checker of sanitizer builds ignores them (the GL driver's own allocations outlive it).
 function(mm_add_unit_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "GPU" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     MM_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     MM_CONTENT_DIR="${MM_CONTENT_DIR}")
   mm_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(ARG_GPU)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

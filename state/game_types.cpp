@@ -3,6 +3,7 @@
 #include "engine/data/registry.hpp"
 #include "level/GamePlayHandlerCity.hpp"
 #include "level/LoadLevel.hpp"
+#include "menus/GameSettings.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
 #include "objectives/Objective.hpp"
 #include "objectives/ScoreCount.hpp"
@@ -33,6 +34,7 @@ void register_game_types() {
   register_type<Objective, Behaviour>("Objective");
   register_type<TimeRequiredScript, Behaviour>("TimeRequiredScript");
   register_type<HelicopterCheckpointScore, Behaviour>("HelicopterCheckpointScore");
+  register_type<GameSettings, Behaviour>("GameSettings");
 }
 
 }  // namespace mm

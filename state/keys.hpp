@@ -25,4 +25,11 @@ std::string selected_item(int manager);
 // int, 1 = main-menu level button enabled; button i (from 0) uses n = i + 2.
 std::string level(int n);
 
+// float, 0..1: master sound volume of the settings panel; absent: 1.
+inline constexpr std::string_view kSettingsVolume = "SettingsVolume";
+// int: 1 music on, 0 off; absent: on.
+inline constexpr std::string_view kSettingsMusic = "SettingsMusic";
+// int: graphics quality, 0 low, 1 medium, 2 high; absent: high.
+inline constexpr std::string_view kSettingsQuality = "SettingsQuality";
+
 }  // namespace mm::keys

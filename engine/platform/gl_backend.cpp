@@ -92,6 +92,9 @@ struct GlRenderBackend::Impl {
   std::unordered_map<MeshDef, GpuMesh, MeshHash> meshes;
   std::unordered_map<TextureDef, GLuint, TextureHash> textures;
   std::vector<Batch> batches;  // reused; instances cleared each frame
+  // The lower-resolution target of a resolution scale below 1, made on first use.
+  GLuint scaled_fbo = 0, scaled_colour = 0, scaled_depth = 0;
+  glm::ivec2 scaled_size{0};
   CameraBlend blend;
   std::chrono::steady_clock::time_point last_draw{};
   int draw_calls = 0, objects = 0;
@@ -102,6 +105,9 @@ struct GlRenderBackend::Impl {
   Batch& batch_for(const GpuMesh* mesh, GLuint texture, bool translucent);
   void set_frame_uniforms(const FrameView& frame, const ViewPose& pose);
   void draw_batches(bool translucent);
+  void bind_scaled_target(glm::ivec2 size);
+  void blit_scaled_target() const;
+  void release_scaled_target();
 };
 
 const GpuMesh& GlRenderBackend::Impl::mesh_for(const MeshDef& def) {
@@ -222,6 +228,42 @@ void GlRenderBackend::Impl::draw_batches(bool translucent) {
   glBindVertexArray(0);
 }
 
+void GlRenderBackend::Impl::bind_scaled_target(glm::ivec2 size) {
+  if (size != scaled_size) {
+    release_scaled_target();
+    glGenFramebuffers(1, &scaled_fbo);
+    glGenRenderbuffers(1, &scaled_colour);
+    glGenRenderbuffers(1, &scaled_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth);
+    scaled_size = size;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo);
+}
+
+// Stretches the scaled frame over the window's back buffer, where the UI is drawn next.
+void GlRenderBackend::Impl::blit_scaled_target() const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, scaled_size.x, scaled_size.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, viewport.x, viewport.y);
+}
+
+void GlRenderBackend::Impl::release_scaled_target() {
+  if (!scaled_fbo) return;
+  glDeleteFramebuffers(1, &scaled_fbo);
+  glDeleteRenderbuffers(1, &scaled_colour);
+  glDeleteRenderbuffers(1, &scaled_depth);
+  scaled_fbo = scaled_colour = scaled_depth = 0;
+  scaled_size = glm::ivec2(0);
+}
+
 GlRenderBackend::GlRenderBackend(bool desktop_gl) : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
   d.desktop = desktop_gl;
@@ -252,6 +294,7 @@ GlRenderBackend::~GlRenderBackend() {
   glDeleteTextures(1, &d.white);
   glDeleteBuffers(1, &d.instance_buffer);
   glDeleteProgram(d.program);
+  d.release_scaled_target();
 }
 
 void GlRenderBackend::set_viewport(glm::ivec2 pixels) { impl_->viewport = pixels; }
@@ -264,7 +307,14 @@ void GlRenderBackend::draw(const FrameView& frame) {
   d.draw_calls = 0;
   d.objects = 0;
 
-  glViewport(0, 0, d.viewport.x, d.viewport.y);
+  // The scene at a lower resolution goes into its own target; the UI stays at the window's.
+  glm::ivec2 target = d.viewport;
+  bool scaled = frame.camera.camera && frame.quality.resolution_scale < 1.0f;
+  if (scaled) {
+    target = glm::max(glm::ivec2(glm::vec2(d.viewport) * frame.quality.resolution_scale + 0.5f), glm::ivec2(1));
+    d.bind_scaled_target(target);
+  }
+  glViewport(0, 0, target.x, target.y);
   glm::vec4 clear = frame.camera.camera ? frame.camera.clear_colour : glm::vec4(0, 0, 0, 1);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glDepthMask(GL_TRUE);
@@ -303,6 +353,7 @@ void GlRenderBackend::draw(const FrameView& frame) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glUseProgram(0);
+  if (scaled) d.blit_scaled_target();
 }
 
 int GlRenderBackend::draw_calls() const { return impl_->draw_calls; }

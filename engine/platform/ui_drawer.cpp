@@ -41,7 +41,7 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
   if (!rect) return 0;
   Box b = to_points(layout.screen_rect(*rect), layout.screen_size().y, points);
   float scale = layout.scale() * points;  // points per UI unit
-  bool button = o.get_component<Button>() != nullptr;
+  bool button = o.get_component<Button>() != nullptr || o.get_component<HoldButton>() != nullptr;
   int drawn = 0;
   for (const auto& c : o.components()) {
     if (!c->live()) continue;

@@ -1,5 +1,8 @@
 #include "engine/render/render_system.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/renderer.hpp"
@@ -15,6 +18,11 @@ void NullRenderBackend::draw(const FrameView& frame) {
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()) {}
+
+void RenderSystem::set_quality(const RenderQuality& quality) {
+  quality_.resolution_scale = std::isnan(quality.resolution_scale) ? 1.0f : std::clamp(quality.resolution_scale, 0.25f, 1.0f);
+  quality_.particle_count = std::max(quality.particle_count, 0);
+}
 
 void RenderSystem::gather(const Scene& scene, FrameView& out) {
   out.camera = CameraView{};
@@ -38,12 +46,9 @@ void RenderSystem::gather(const Scene& scene, FrameView& out) {
 }
 
 void RenderSystem::render(Engine& engine) {
-  if (!engine.scene()) {
-    frame_ = FrameView{};
-    backend_->draw(frame_);
-    return;
-  }
-  gather(*engine.scene(), frame_);
+  if (!engine.scene()) frame_ = FrameView{};
+  else gather(*engine.scene(), frame_);
+  frame_.quality = quality_;
   backend_->draw(frame_);
 }
 

@@ -45,10 +45,20 @@ struct LightView {
   float fog_density = 0.0f;
 };
 
+// How much the frame may cost, as the graphics-quality setting chooses. The GPU backend reads
+// it from each frame; the null backend ignores it.
+struct RenderQuality {
+  // Fraction of the window's pixels (each way) the scene is drawn at, then scaled up to fill
+  // the window; the UI is drawn at the full size. 0.25..1.
+  float resolution_scale = 1.0f;
+  int particle_count = 1000;  // most particles alive at once, for the particle effects
+};
+
 // Pointers are valid during RenderBackend::draw only.
 struct FrameView {
   CameraView camera;
   LightView light;
+  RenderQuality quality;
   std::vector<DrawItem> draws;  // in the order the renderers became live
 };
 
@@ -84,6 +94,10 @@ class RenderSystem : public EngineSystem {
     return dynamic_cast<B*>(backend_.get());
   }
 
+  // Kept within range (scale 0.25..1, particles 0 or more); applies from the next frame.
+  void set_quality(const RenderQuality& quality);
+  const RenderQuality& quality() const { return quality_; }
+
   // What a frame of `scene` shows now.
   static void gather(const Scene& scene, FrameView& out);
 
@@ -92,6 +106,7 @@ class RenderSystem : public EngineSystem {
  private:
   std::unique_ptr<RenderBackend> backend_;
   FrameView frame_;  // reused so a frame allocates nothing once warmed up
+  RenderQuality quality_;
 };
 
 }  // namespace mm

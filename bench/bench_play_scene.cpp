@@ -1,0 +1,63 @@
+// Frames per second of the real play scene ("GamePlay": the city, the player's rig, the
+// level's panels and the robot's control set) at 1280 x 720, every system installed as the
+// program installs them. Without SDL_VIDEODRIVER set it runs on SDL's offscreen driver
+// (Mesa's software renderer, no display needed).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/engine_setup.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/store/store.hpp"
+
+namespace {
+
+void BM_PlaySceneFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  mm::PlatformDef def;
+  def.vsync = false;
+  std::string error;
+  auto platform = mm::Platform::create(def, &error);
+  if (!platform) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  mm::register_all_types();
+  auto store = mm::Store::in_memory();
+  {
+    mm::Engine engine(mm::EngineConfig{MM_CONTENT_DIR, 0, false});
+    engine.set_store(store.get());
+    platform->install(engine);
+    mm::install_systems(engine, mm::EngineSetup{false});
+    // range(0): resolution scale in percent, as the graphics-quality setting chooses it.
+    engine.system<mm::RenderSystem>()->set_quality(mm::RenderQuality{float(state.range(0)) / 100.0f, 1000});
+    if (!engine.load_scene_now("GamePlay")) {
+      state.SkipWithError("the scene GamePlay does not load");
+      return;
+    }
+    for (int i = 0; i < 10; ++i) {  // the skin paints the robot; meshes and textures upload
+      platform->pump_events();
+      engine.frame(1.0 / 60.0);
+      platform->present();
+    }
+    for (auto _ : state) {
+      platform->pump_events();
+      engine.frame(1.0 / 60.0);
+      platform->present();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = platform->stats().draw_calls;
+    state.counters["objects"] = platform->stats().objects;
+    state.SetLabel(platform->gl_description());
+  }  // the engine goes before the platform it is installed in
+}
+BENCHMARK(BM_PlaySceneFrame)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

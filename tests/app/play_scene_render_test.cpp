@@ -1,0 +1,183 @@
+// The real scenes rendered to PNG with Mesa's software renderer through SDL's offscreen
+// driver (no display needed; under Xvfb run with SDL_VIDEODRIVER unset): the play scene's sky,
+// city, robot, ground and control set, and the main menu's settings button and panel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stb_image.h>
+
+#include "app/engine_setup.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/store/store.hpp"
+#include "engine/ui/selectable.hpp"
+
+namespace mm {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;  // rows top to bottom
+  glm::ivec3 at(int x, int y) const {
+    const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  // The fraction of pixels in the box (fractions of the width and height from the top-left
+  // corner) for which `test` holds.
+  double share(float x0, float y0, float x1, float y1, const std::function<bool(glm::ivec3)>& test) const {
+    int hits = 0, all = 0;
+    for (int y = int(y0 * height); y < int(y1 * height); ++y)
+      for (int x = int(x0 * width); x < int(x1 * width); ++x, ++all) hits += test(at(x, y)) ? 1 : 0;
+    return all ? double(hits) / all : 0.0;
+  }
+};
+
+bool near(glm::ivec3 got, glm::ivec3 want, int tolerance) {
+  return glm::all(glm::lessThanEqual(glm::abs(got - want), glm::ivec3(tolerance)));
+}
+// The camera's default clear colour (0.45, 0.62, 0.80).
+bool sky(glm::ivec3 c) { return near(c, {115, 158, 204}, 12); }
+// The robot's skin on a fresh store: red, well above green and blue.
+bool robot_red(glm::ivec3 c) { return c.r > 40 && c.r > 2 * c.g && c.r > 2 * c.b; }
+// The asphalt (0.3, 0.3, 0.32) under the sun: grey with a touch of blue.
+bool asphalt(glm::ivec3 c) { return c.r > 50 && std::abs(c.r - c.g) < 10 && c.b >= c.r && c.b - c.r < 20; }
+// The fire button (0.95, 0.45, 0.1) at 90 % over the scene.
+bool fire_orange(glm::ivec3 c) { return c.r > 200 && c.g > 90 && c.g < 150 && c.b < 70; }
+// The settings button and the quality buttons (0.25, 0.45, 0.85).
+bool button_blue(glm::ivec3 c) { return near(c, {64, 115, 217}, 6); }
+// The settings window (0.16, 0.18, 0.24) at 97 % over the dimmed menu.
+bool window_slate(glm::ivec3 c) { return near(c, {40, 45, 60}, 6); }
+
+class RealSceneRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Under Xvfb (DISPLAY set and no driver chosen) SDL uses X11; otherwise the offscreen driver.
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    PlatformDef def;
+    def.width = kWidth;
+    def.height = kHeight;
+    def.resizable = false;
+    def.vsync = false;
+    platform_ = Platform::create(def, &error_).release();
+  }
+  static void TearDownTestSuite() {
+    delete platform_;
+    platform_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!platform_) GTEST_SKIP() << "no GL context can be made (SDL video driver '"
+                                 << (std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default")
+                                 << "'): " << error_;
+    register_all_types();
+    store_ = Store::in_memory();
+    engine_ = std::make_unique<Engine>(EngineConfig{MM_CONTENT_DIR, 0, false});
+    engine_->set_store(store_.get());
+    platform_->install(*engine_);
+    install_systems(*engine_, EngineSetup{false});
+  }
+  void TearDown() override { engine_.reset(); }  // before the platform its drawer uses
+
+  Engine& engine() { return *engine_; }
+  void load(const std::string& scene) { ASSERT_TRUE(engine_->load_scene_now(scene)) << scene; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      platform_->pump_events();
+      engine_->frame(1.0 / 60.0);
+      platform_->present();
+    }
+  }
+  // One more frame, read back through the PNG the screenshot writes (kept with
+  // MM_KEEP_SCREENSHOTS set, in the temporary folder).
+  Picture shot(const std::string& name) {
+    platform_->pump_events();
+    engine_->frame(1.0 / 60.0);
+    auto path = std::filesystem::temp_directory_path() / ("mm_real_scene_" + name + ".png");
+    std::string error;
+    EXPECT_TRUE(platform_->screenshot(path, &error)) << error;
+    platform_->present();
+    Picture p;
+    int channels = 0;
+    if (unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4)) {
+      p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
+      stbi_image_free(data);
+    }
+    if (!std::getenv("MM_KEEP_SCREENSHOTS")) std::filesystem::remove(path);
+    return p;
+  }
+  Component& behaviour(const std::string& type) {
+    const TypeInfo* info = TypeRegistry::get().find(type);
+    Component* found = nullptr;
+    engine_->scene()->walk([&](SceneObject& o) {
+      for (const auto& c : o.components())
+        if (!found && c->type() && info && c->type()->is_a(*info)) found = c.get();
+      return !found;
+    });
+    if (!found) throw std::runtime_error("no " + type + " in the scene");
+    return *found;
+  }
+
+  static inline Platform* platform_ = nullptr;
+  static inline std::string error_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<Engine> engine_;
+};
+
+class PlaySceneRender : public RealSceneRender, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PlaySceneRender, ShowsSkyCityRobotGroundAndTheRobotsControlsOnceTheyAreOn) {
+  engine().system<RenderSystem>()->set_quality(RenderQuality{GetParam(), 100});
+  load("GamePlay");
+  frames(8);  // past 0.1 s: the skin has painted the robot
+  Picture before = shot("play_before_controls");
+  ASSERT_EQ(before.width, kWidth);
+  ASSERT_EQ(before.height, kHeight);
+  // Bottom-right corner, where the fire button goes: the scene, not the button yet.
+  EXPECT_LT(before.share(0.88f, 0.80f, 0.93f, 0.88f, fire_orange), 0.05);
+
+  // The player accepts the objective: the robot's control set comes on.
+  ASSERT_TRUE(invoke_operation(behaviour("Objective"), "Accept", {}));
+  Picture p = shot("play_scale_" + std::to_string(int(GetParam() * 100)));
+  EXPECT_GT(p.share(0.0f, 0.0f, 1.0f, 0.08f, sky), 0.05) << "sky along the top";
+  EXPECT_GT(p.share(0.46f, 0.45f, 0.54f, 0.62f, robot_red), 0.2) << "the robot in the middle";
+  EXPECT_GT(p.share(0.35f, 0.88f, 0.65f, 1.0f, asphalt), 0.8) << "the ground below";
+  EXPECT_GT(p.share(0.88f, 0.80f, 0.93f, 0.88f, fire_orange), 0.9) << "the fire button in its corner";
+  // Buildings between the sky and the street: many colours that are neither.
+  EXPECT_GT(p.share(0.0f, 0.1f, 1.0f, 0.3f, [](glm::ivec3 c) { return !sky(c) && !asphalt(c); }), 0.3)
+      << "the city around the street";
+}
+
+INSTANTIATE_TEST_SUITE_P(ResolutionScales, PlaySceneRender, ::testing::Values(1.0f, 0.5f),
+                         [](const auto& info) { return info.param < 1.0f ? "HalfResolution" : "FullResolution"; });
+
+TEST_F(RealSceneRender, MainMenuShowsTheSettingsButtonAndItsPanel) {
+  load("MainMenu");
+  frames(2);
+  Picture menu = shot("menu");
+  ASSERT_EQ(menu.width, kWidth);
+  // The settings button: 240 x 80 units, 30 from the top-right corner.
+  EXPECT_GT(menu.share(0.80f, 0.06f, 0.96f, 0.08f, button_blue), 0.9) << "settings button";
+  EXPECT_LT(menu.share(0.35f, 0.4f, 0.65f, 0.6f, window_slate), 0.05) << "no panel yet";
+
+  auto* settings = engine().scene()->find("SettingsButton")->get_component<Button>();
+  ASSERT_NE(settings, nullptr);
+  run_bindings(*settings, "onClick", settings->on_click);
+  Picture open = shot("menu_settings");
+  EXPECT_GT(open.share(0.30f, 0.18f, 0.70f, 0.25f, window_slate), 0.5) << "the settings window";
+  EXPECT_GT(open.share(0.295f, 0.60f, 0.33f, 0.66f, button_blue), 0.9) << "the Low quality button";
+}
+
+}  // namespace
+}  // namespace mm
