@@ -8,7 +8,7 @@ std::vector<KeyBinding> default_keyboard_bindings() {
   return {{"Space", "Fire"},        {"M", "Missile"},      {"K", "Kick"},     {"X", "Special"},
           {"T", "TransformBack"},   {"Escape", "Pause"},   {"P", "Pause"},    {"R", "Up"},
           {"F", "Down"},            {"Q", "YawLeft"},      {"E", "YawRight"}, {"B", "Brake"},
-          {"H", "Horn"}};
+          {"H", "Horn"},            {"J", "Jump"},         {"C", "Crouch"}};
 }
 
 std::vector<KeyBinding> default_gamepad_bindings() {

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.hpp"
 
+#include "engine/ui/key_shortcut.hpp"
+
 #include <algorithm>
 
 #include "engine/input/input_system.hpp"
@@ -194,6 +196,7 @@ void register_ui_types() {
   register_type<Slider, Selectable>("Slider");
   register_type<VirtualJoystick, PointerTarget>("VirtualJoystick");
   register_type<HoldButton, PointerTarget>("HoldButton");
+  register_type<KeyShortcut, Behaviour>("KeyShortcut");
 }
 
 }  // namespace mm
