@@ -4,6 +4,8 @@
 #include "level/GamePlayHandlerCity.hpp"
 #include "level/LoadLevel.hpp"
 #include "menus/GameSettings.hpp"
+#include "menus/LevelHandlerImpossible.hpp"
+#include "objectives/OpenScene.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
 #include "objectives/Objective.hpp"
 #include "objectives/ScoreCount.hpp"
@@ -35,6 +37,8 @@ void register_game_types() {
   register_type<TimeRequiredScript, Behaviour>("TimeRequiredScript");
   register_type<HelicopterCheckpointScore, Behaviour>("HelicopterCheckpointScore");
   register_type<GameSettings, Behaviour>("GameSettings");
+  register_type<LevelHandlerImpossible, Behaviour>("LevelHandlerImpossible");
+  register_type<OpenScene, Behaviour>("OpenScene");
 }
 
 }  // namespace mm

@@ -1,0 +1,19 @@
+#pragma once
+// Loads a scene: from a button that passes the name, or when something enters its trigger.
+#include <string>
+
+#include "engine/core/behaviour.hpp"
+
+namespace mm {
+
+class OpenScene : public Behaviour {
+ public:
+  std::string Scene;       // loaded on trigger entry
+  bool OnTrigger = false;  // whether trigger entry loads `Scene`
+
+  void openScene(const std::string& scene);
+  void on_trigger_enter(Collider& other) override;
+  static void describe(TypeBuilder<OpenScene>& t);
+};
+
+}  // namespace mm
