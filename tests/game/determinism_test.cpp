@@ -1,0 +1,67 @@
+// The same seed and the same input give the same run: a hash of every object's pose after a
+// scripted drive through the play scene, taken twice.
+#include <cstring>
+#include <filesystem>
+
+#include "app/engine_setup.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/store/store.hpp"
+#include "state/game_state.hpp"
+#include "test_support.hpp"
+#include "transform/VehicleTransformControl.hpp"
+
+namespace mm::test {
+namespace {
+
+std::uint64_t run_and_hash() {
+  Engine engine(EngineConfig{MM_CONTENT_DIR, 7, false});
+  register_all_types();
+  TypeRegistry::get().reset_statics();
+  auto store = Store::in_memory();
+  engine.set_store(store.get());
+  EngineSetup setup;
+  setup.cache_dir = std::filesystem::temp_directory_path() / ("mm-determinism-" + std::to_string(::getpid()));
+  install_systems(engine, setup);
+  LevelHandlerImpossibleStatics::levelNo1 = 2;  // the car level
+  EXPECT_TRUE(engine.load_scene_now("GamePlay"));
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
+  };
+  frames(2);
+  invoke_operation(*VehicleTransformControlStatics::Instance, "CarActive", {});
+  frames(240);
+  ScriptInput& input = engine.system<InputSystem>()->script();
+  input.axis("Vertical", 1.0f);
+  input.axis("Horizontal", 0.4f);
+  frames(300);
+  input.axis("Horizontal", 0.0f);
+  frames(120);
+
+  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over the bits of every pose
+  auto mix = [&](const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+  };
+  engine.scene()->walk([&](SceneObject& o) {
+    glm::vec3 p = o.position();
+    glm::quat r = o.rotation();
+    mix(&p, sizeof p);
+    mix(&r, sizeof r);
+    bool active = o.active_in_hierarchy();
+    mix(&active, sizeof active);
+    return true;
+  });
+  EXPECT_GT(glm::length(engine.scene()->find_path("Player/Car")->position() - glm::vec3(0, 0.6f, 8)), 5.0f)
+      << "the car was meant to drive away from the marker";
+  std::filesystem::remove_all(setup.cache_dir);
+  return hash;
+}
+
+TEST(Determinism, TheSameInputGivesTheSameRunBitForBit) {
+  std::uint64_t first = run_and_hash();
+  std::uint64_t second = run_and_hash();
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace mm::test
