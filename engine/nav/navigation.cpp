@@ -135,7 +135,9 @@ NavAgentSettings NavMeshAgent::settings() const {
 }
 
 NavAgent* NavMeshAgent::agent() {
-  const NavMesh* mesh = navmesh_of(engine());
+  // Systems live as long as the engine: look ours up once, not every frame.
+  if (!system_) system_ = engine().system<NavigationSystem>();
+  const NavMesh* mesh = system_ ? system_->mesh() : nullptr;
   if (!mesh) {
     agent_.reset();
     return nullptr;

@@ -76,6 +76,7 @@ class NavMeshAgent : public Behaviour {
   NavAgentSettings settings() const;
 
   std::unique_ptr<NavAgent> agent_;
+  NavigationSystem* system_ = nullptr;
   const NavMesh* agent_mesh_ = nullptr;
   std::uint64_t written_pose_ = 0;  // pose version of the object after the agent last moved it
 };
