@@ -18,6 +18,7 @@
 #include "engine/kits/ads/house_ads.hpp"
 #include "engine/kits/character/character.hpp"
 #include "engine/kits/helicopter/helicopter.hpp"
+#include "engine/kits/minimap/minimap_follow.hpp"
 #include "engine/kits/vehicles/vehicles.hpp"
 #include "engine/kits/weapons/weapons.hpp"
 #include "engine/nav/navigation.hpp"
@@ -45,6 +46,7 @@ void register_all_types() {
   register_vehicles_types();
   register_helicopter_types();
   register_weapons_types();
+  register_minimap_types();
   register_game_types();
 }
 

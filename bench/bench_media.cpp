@@ -8,6 +8,7 @@
 #include "engine/data/content.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh.hpp"
+#include "engine/render/particles.hpp"
 #include "engine/render/render.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/texture.hpp"
@@ -62,6 +63,24 @@ static void BM_GatherFrame(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_GatherFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Ten looping emitters held at 500 particles each: one frame's step and gathering.
+static void BM_ParticleFrame(benchmark::State& st) {
+  register_render_types();
+  Engine e(EngineConfig{".", 0, false});
+  e.start_scene(scene_of(e, static_cast<int>(st.range(0)), R"({"type": "ParticleEmitter", "rate": 250,
+      "lifetime": [2, 2], "speed": [1, 3], "spread": 60, "gravity": 0.5, "max_particles": 500})"));
+  const int cap = 1000000;
+  for (int i = 0; i < 180; ++i) ParticleEmitter::step_scene(*e.scene(), 1.0f / 60.0f, cap);  // reach steady state
+  FrameView f;
+  for (auto _ : st) {
+    ParticleEmitter::step_scene(*e.scene(), 1.0f / 60.0f, cap);
+    RenderSystem::gather(*e.scene(), f);
+    benchmark::DoNotOptimize(f.particle_instances.data());
+  }
+  st.counters["particles"] = static_cast<double>(f.particle_instances.size());
+}
+BENCHMARK(BM_ParticleFrame)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 static void BM_AnimatorRequestEveryFrame(benchmark::State& st) {
   register_anim_types();

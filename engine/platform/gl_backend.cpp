@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/platform/gl_particles.hpp"
 #include "engine/platform/gl_program.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/camera.hpp"
@@ -96,6 +97,8 @@ struct GlRenderBackend::Impl {
   GLuint scaled_fbo = 0, scaled_colour = 0, scaled_depth = 0;
   glm::ivec2 scaled_size{0};
   CameraBlend blend;
+  std::unique_ptr<gl::ParticlePass> particles;
+  gl::RenderTargets targets;  // cameras' texture targets, by name
   std::chrono::steady_clock::time_point last_draw{};
   int draw_calls = 0, objects = 0;
 
@@ -103,8 +106,10 @@ struct GlRenderBackend::Impl {
   GLuint texture_for(const Texture& texture);
   GLuint upload(const TexturePixels& pixels);
   Batch& batch_for(const GpuMesh* mesh, GLuint texture, bool translucent);
-  void set_frame_uniforms(const FrameView& frame, const ViewPose& pose);
+  void fill_batches(const FrameView& frame);
+  glm::mat4 set_frame_uniforms(const FrameView& frame, const CameraView& view, const ViewPose& pose, glm::ivec2 size);
   void draw_batches(bool translucent);
+  void draw_view(const FrameView& frame, const CameraView& view, const ViewPose& pose, glm::ivec2 size);
   void bind_scaled_target(glm::ivec2 size);
   void blit_scaled_target() const;
   void release_scaled_target();
@@ -194,9 +199,13 @@ Batch& GlRenderBackend::Impl::batch_for(const GpuMesh* mesh, GLuint texture, boo
   return batches.back();
 }
 
-void GlRenderBackend::Impl::set_frame_uniforms(const FrameView& frame, const ViewPose& pose) {
-  float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.0f;
-  glm::mat4 projection = glm::perspective(glm::radians(pose.field_of_view), aspect, frame.camera.near, frame.camera.far);
+// Returns the view-projection matrix it set.
+glm::mat4 GlRenderBackend::Impl::set_frame_uniforms(const FrameView& frame, const CameraView& view, const ViewPose& pose,
+                                                    glm::ivec2 size) {
+  float aspect = size.y > 0 ? float(size.x) / float(size.y) : 1.0f;
+  float h = view.orthographic_size, w = h * aspect;
+  glm::mat4 projection = h > 0.0f ? glm::ortho(-w, w, -h, h, view.near, view.far)
+                                  : glm::perspective(glm::radians(pose.field_of_view), aspect, view.near, view.far);
   glm::mat4 vp = projection * view_matrix(pose);
   const LightView& l = frame.light;
   glm::vec3 dir = glm::length(l.direction) > 0.0f ? glm::normalize(l.direction) : glm::vec3(0, -1, 0);
@@ -210,6 +219,48 @@ void GlRenderBackend::Impl::set_frame_uniforms(const FrameView& frame, const Vie
   glUniform3fv(u_fog_colour, 1, glm::value_ptr(l.fog_colour));
   glUniform1f(u_fog_density, l.fog_density);
   glUniform3fv(u_camera, 1, glm::value_ptr(pose.position));
+  return vp;
+}
+
+void GlRenderBackend::Impl::fill_batches(const FrameView& frame) {
+  for (Batch& b : batches) b.instances.clear();
+  for (const DrawItem& item : frame.draws) {
+    const Material& m = *item.material;
+    const GpuMesh& mesh = mesh_for(*item.mesh);
+    batch_for(&mesh, texture_for(m.main_texture), m.colour.a < 1.0f)
+        .instances.push_back(Instance{item.world, m.colour, m.emission});
+    ++objects;
+  }
+}
+
+// Into the framebuffer bound now, `size` pixels: opaque surfaces, particles, then the
+// translucent surfaces.
+void GlRenderBackend::Impl::draw_view(const FrameView& frame, const CameraView& view, const ViewPose& pose,
+                                      glm::ivec2 size) {
+  glViewport(0, 0, size.x, size.y);
+  glClearColor(view.clear_colour.r, view.clear_colour.g, view.clear_colour.b, view.clear_colour.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the view flips z, so outward faces wind clockwise on screen
+  glDisable(GL_BLEND);
+  glm::mat4 vp = set_frame_uniforms(frame, view, pose, size);
+  draw_batches(false);
+  draw_calls += particles->draw(frame, vp, pose.rotation * glm::vec3(1, 0, 0), pose.rotation * glm::vec3(0, 1, 0));
+  glUseProgram(program);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  draw_batches(true);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(0);
 }
 
 void GlRenderBackend::Impl::draw_batches(bool translucent) {
@@ -281,6 +332,7 @@ GlRenderBackend::GlRenderBackend(bool desktop_gl) : impl_(std::make_unique<Impl>
   d.u_camera = uniform("u_camera");
   glGenBuffers(1, &d.instance_buffer);
   d.white = d.upload(Texture().pixels());
+  d.particles = std::make_unique<gl::ParticlePass>(desktop_gl);
 }
 
 GlRenderBackend::~GlRenderBackend() {
@@ -307,6 +359,13 @@ void GlRenderBackend::draw(const FrameView& frame) {
   d.draw_calls = 0;
   d.objects = 0;
 
+  d.fill_batches(frame);
+  for (const CameraView& v : frame.target_views) {
+    d.targets.bind(v.target, v.target_size);
+    d.draw_view(frame, v, view_pose(v), v.target_size);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
   // The scene at a lower resolution goes into its own target; the UI stays at the window's.
   glm::ivec2 target = d.viewport;
   bool scaled = frame.camera.camera && frame.quality.resolution_scale < 1.0f;
@@ -314,47 +373,21 @@ void GlRenderBackend::draw(const FrameView& frame) {
     target = glm::max(glm::ivec2(glm::vec2(d.viewport) * frame.quality.resolution_scale + 0.5f), glm::ivec2(1));
     d.bind_scaled_target(target);
   }
-  glViewport(0, 0, target.x, target.y);
-  glm::vec4 clear = frame.camera.camera ? frame.camera.clear_colour : glm::vec4(0, 0, 0, 1);
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!frame.camera.camera) {
+    glViewport(0, 0, target.x, target.y);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     d.blend.update(frame.camera, seconds);
     return;
   }
   ViewPose pose = d.blend.update(frame.camera, std::min(seconds, 0.1));
-
-  for (Batch& b : d.batches) b.instances.clear();
-  for (const DrawItem& item : frame.draws) {
-    const Material& m = *item.material;
-    const GpuMesh& mesh = d.mesh_for(*item.mesh);
-    d.batch_for(&mesh, d.texture_for(m.main_texture), m.colour.a < 1.0f)
-        .instances.push_back(Instance{item.world, m.colour, m.emission});
-    ++d.objects;
-  }
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);  // the view flips z, so outward faces wind clockwise on screen
-  glDisable(GL_BLEND);
-  d.set_frame_uniforms(frame, pose);
-  d.draw_batches(false);
-  // Particle effects go here: after the opaque geometry (depth test, no depth writes) and
-  // with the translucent surfaces.
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  d.draw_batches(true);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(0);
+  d.draw_view(frame, frame.camera, pose, target);
   if (scaled) d.blit_scaled_target();
+  glViewport(0, 0, d.viewport.x, d.viewport.y);
 }
+
+unsigned GlRenderBackend::target_texture(const std::string& name) const { return impl_->targets.texture(name); }
 
 int GlRenderBackend::draw_calls() const { return impl_->draw_calls; }
 int GlRenderBackend::objects() const { return impl_->objects; }

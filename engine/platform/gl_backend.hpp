@@ -1,10 +1,13 @@
 #pragma once
 // The OpenGL ES 3.0 render backend: draws each frame the RenderSystem gathers. Meshes and
 // textures are uploaded once per definition and kept; renderers sharing a mesh and a texture
-// draw in one instanced call, opaque ones first, then the translucent ones (colour alpha
-// below 1) blended in the order they became live. Needs a current GL context.
+// draw in one instanced call, opaque ones first, then each emitter's particles in one
+// instanced call, then the translucent surfaces (colour alpha below 1) blended in the order
+// they became live. Cameras with a texture target render first, each into a framebuffer of
+// its own, kept by name (target_texture) for the UI to show. Needs a current GL context.
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -52,6 +55,8 @@ class GlRenderBackend : public RenderBackend {
   int objects() const;     // last frame
   std::size_t cached_meshes() const;
   std::size_t cached_textures() const;
+  // The GL texture a camera with this target renders into; 0 when none has yet.
+  unsigned target_texture(const std::string& name) const;
 
   struct Impl;
 

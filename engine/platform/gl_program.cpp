@@ -110,4 +110,39 @@ void main() {
 )";
 }
 
+// The square spans the camera's right and up axes, so it always faces the viewer.
+const char* particle_vertex_source() {
+  return R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec3 a_centre;
+layout(location = 2) in float a_size;
+layout(location = 3) in vec4 a_colour;
+uniform mat4 u_view_projection;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_corner;
+out vec4 v_colour;
+void main() {
+  vec3 world = a_centre + (u_right * a_corner.x + u_up * a_corner.y) * a_size;
+  v_corner = a_corner;
+  v_colour = a_colour;
+  gl_Position = u_view_projection * vec4(world, 1.0);
+}
+)";
+}
+
+const char* particle_fragment_source() {
+  return R"(
+precision mediump float;
+in vec2 v_corner;
+in vec4 v_colour;
+out vec4 o_colour;
+void main() {
+  float spot = 1.0 - smoothstep(0.3, 0.5, length(v_corner));
+  if (spot <= 0.0) discard;
+  o_colour = vec4(v_colour.rgb, v_colour.a * spot);
+}
+)";
+}
+
 }  // namespace mm::gl

@@ -20,6 +20,16 @@ enum Attribute : GLuint {
 // Compiles and links; 0 with the compiler's log in `error` when it fails.
 GLuint build_program(const char* vertex, const char* fragment, bool desktop, std::string* error);
 
+// Particles: instanced camera-facing squares, a soft round spot each (internal slots below).
+enum ParticleAttribute : GLuint {
+  kCorner = 0,          // vec2 in [-0.5, 0.5]
+  kParticleCentre = 1,  // vec3 world position, metres
+  kParticleSize = 2,    // float, metres across
+  kParticleColour = 3,  // vec4 RGBA
+};
+const char* particle_vertex_source();
+const char* particle_fragment_source();
+
 // The lit, fogged, textured, instanced surface shader.
 const char* lit_vertex_source();
 const char* lit_fragment_source();

@@ -152,7 +152,8 @@ void Platform::install(Engine& engine) {
   if (engine.system<RenderSystem>())
     engine.log().warning("platform: the engine already has a render system; the window shows the one added now");
   engine.add_system(std::make_unique<RenderSystem>(std::make_unique<SharedRenderBackend>(p.renderer)));
-  engine.add_system(std::make_unique<UiDrawer>([&p] { p.draw_overlay(); }));
+  engine.add_system(std::make_unique<UiDrawer>([&p] { p.draw_overlay(); },
+                                               [&p](const std::string& name) { return p.renderer->target_texture(name); }));
   if (engine.system<AudioSystem>()) {
     engine.log().warning("platform: the engine already has an audio system; it keeps its backend");
   } else if (p.def.sound) {

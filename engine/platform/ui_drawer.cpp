@@ -1,6 +1,7 @@
 #include "engine/platform/ui_drawer.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -36,7 +37,13 @@ glm::vec4 selectable_tint(const SceneObject& o, glm::vec4 c) {
   return c;
 }
 
-int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, float points) {
+ImTextureID picture_texture(const Image& img, const UiDrawer::PictureLookup& pictures) {
+  if (!pictures || img.shown_picture().empty()) return nullptr;
+  return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(pictures(img.shown_picture())));
+}
+
+int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, float points,
+                const UiDrawer::PictureLookup& pictures) {
   const UIRect* rect = o.get_component<UIRect>();
   if (!rect) return 0;
   Box b = to_points(layout.screen_rect(*rect), layout.screen_size().y, points);
@@ -47,7 +54,7 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
     if (!c->live()) continue;
     if (const auto* img = dynamic_cast<const Image*>(c.get())) {
       float rounding = button ? std::min(kButtonRounding * scale, (b.max.y - b.min.y) * 0.5f) : 0.0f;
-      ui_draw::image(list, b.min, b.max, *img, rounding, selectable_tint(o, img->color));
+      ui_draw::image(list, b.min, b.max, *img, rounding, selectable_tint(o, img->color), picture_texture(*img, pictures));
     } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
       ui_draw::text(list, b.min, b.max, *text, float(text->font_size) * scale);
     } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
@@ -66,10 +73,11 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
 
 }  // namespace
 
-int UiDrawer::draw_scene(const Scene& scene, const UILayout& layout, ImDrawList& list, float points) {
+int UiDrawer::draw_scene(const Scene& scene, const UILayout& layout, ImDrawList& list, float points,
+                         const PictureLookup& pictures) {
   int drawn = 0;
   scene.walk([&](SceneObject& o) {
-    if (o.active_in_hierarchy()) drawn += draw_object(o, layout, list, points);
+    if (o.active_in_hierarchy()) drawn += draw_object(o, layout, list, points, pictures);
     return true;
   });
   return drawn;
@@ -88,7 +96,7 @@ void UiDrawer::render(Engine& engine) {
   io.MouseDown[0] = controls.pointer_held();
   ImGui::NewFrame();
   drawn_ = 0;
-  if (ui && engine.scene()) drawn_ = draw_scene(*engine.scene(), ui->layout(), *ImGui::GetBackgroundDrawList(), points);
+  if (ui && engine.scene()) drawn_ = draw_scene(*engine.scene(), ui->layout(), *ImGui::GetBackgroundDrawList(), points, pictures_);
   if (extra_) extra_();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -3,8 +3,11 @@
 // scene order, each at its rectangle, only while its object is active in the hierarchy and
 // the component is enabled. Images (buttons' images rounded and shaded while pressed), texts,
 // sliders and on-screen joysticks. ImGui's pointer follows the touch-control state, so the
-// mouse, a finger and the scenario runner all move it. Needs ImGui's context and backends.
+// mouse, a finger and the scenario runner all move it. An image whose shown picture names a
+// texture the lookup knows (a camera's target) shows that texture tinted by its colour; any
+// other picture is drawn as the plain colour. Needs ImGui's context and backends.
 #include <functional>
+#include <string>
 
 #include "engine/core/engine.hpp"
 
@@ -17,18 +20,24 @@ namespace mm {
 
 class UiDrawer : public EngineSystem {
  public:
+  // A GL texture by picture name; 0 when the name names none.
+  using PictureLookup = std::function<unsigned(const std::string&)>;
+
   // `extra` draws more ImGui windows in the same frame (the frame-time overlay).
-  explicit UiDrawer(std::function<void()> extra = {}) : extra_(std::move(extra)) {}
+  explicit UiDrawer(std::function<void()> extra = {}, PictureLookup pictures = {})
+      : extra_(std::move(extra)), pictures_(std::move(pictures)) {}
 
   void render(Engine& engine) override;
   int drawn() const { return drawn_; }  // components drawn in the last frame
 
   // Adds the scene's UI to `list`, laid out by `layout` (pixels); `points` is
   // ImGui points per pixel. Returns how many components it drew.
-  static int draw_scene(const Scene& scene, const UILayout& layout, ImDrawList& list, float points);
+  static int draw_scene(const Scene& scene, const UILayout& layout, ImDrawList& list, float points,
+                        const PictureLookup& pictures = {});
 
  private:
   std::function<void()> extra_;
+  PictureLookup pictures_;
   int drawn_ = 0;
 };
 

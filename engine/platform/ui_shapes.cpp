@@ -31,10 +31,25 @@ ImU32 colour(const glm::vec4& v) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
-void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& img, float rounding, glm::vec4 tint) {
+void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& img, float rounding, glm::vec4 tint,
+           ImTextureID texture) {
   float fill = img.fill();
   if (fill <= 0.0f || tint.a <= 0.0f) return;
   ImU32 c = colour(tint);
+  if (texture && (fill >= 1.0f || img.fill_method != FillMethod::Radial)) {
+    // GL rows run bottom to top, so v flips; a cut shows the matching part of the texture.
+    ImVec2 to = max;
+    ImVec2 uv_min{0.0f, 1.0f}, uv_max{1.0f, 0.0f};
+    if (fill < 1.0f && img.fill_method == FillMethod::Horizontal) {
+      to.x = min.x + (max.x - min.x) * fill;
+      uv_max.x = fill;
+    } else if (fill < 1.0f) {
+      min.y = max.y - (max.y - min.y) * fill;
+      uv_min.y = fill;
+    }
+    list.AddImageRounded(texture, min, to, uv_min, uv_max, c, rounding);
+    return;
+  }
   if (fill >= 1.0f) {
     list.AddRectFilled(min, max, c, rounding);
     return;

@@ -10,7 +10,10 @@ namespace mm::ui_draw {
 ImU32 colour(const glm::vec4& rgba);
 
 // The shown part of an image: cut from the left, from the bottom or clockwise from the top.
-void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& image, float rounding, glm::vec4 tint);
+// With a texture (a GL texture, rows bottom to top) it is drawn tinted; a radial cut of a
+// texture shows the plain tint.
+void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& image, float rounding, glm::vec4 tint,
+           ImTextureID texture = nullptr);
 // Text laid out in the rect by its alignment; `size` is the font size in points.
 void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& text, float size);
 // A track with the part up to the value filled and a round handle.

@@ -28,7 +28,10 @@ void Camera::describe(TypeBuilder<Camera>& t) {
       .field("far", &Camera::far)
       .field("depth", &Camera::depth)
       .field("clear_colour", &Camera::clear_colour)
-      .field("blend_time", &Camera::blend_time);
+      .field("blend_time", &Camera::blend_time)
+      .field("orthographic_size", &Camera::orthographic_size)
+      .field("target", &Camera::target)
+      .field("target_size", &Camera::target_size);
 }
 
 Camera::~Camera() { std::erase(cameras(), this); }
@@ -36,10 +39,17 @@ Camera::~Camera() { std::erase(cameras(), this); }
 Camera* Camera::current(const Scene& scene) {
   Camera* best = nullptr;
   for (Camera* c : cameras()) {
-    if (&c->scene() != &scene) continue;
+    if (&c->scene() != &scene || !c->target.empty()) continue;
     if (!best || c->depth > best->depth || (c->depth == best->depth && c->live_since_ > best->live_since_)) best = c;
   }
   return best;
+}
+
+std::vector<const Camera*> Camera::target_cameras(const Scene& scene) {
+  std::vector<const Camera*> out;
+  for (const Camera* c : cameras())
+    if (&c->scene() == &scene && !c->target.empty()) out.push_back(c);
+  return out;
 }
 
 glm::mat4 Camera::view_matrix() const {
@@ -51,6 +61,11 @@ glm::mat4 Camera::view_matrix() const {
 }
 
 glm::mat4 Camera::projection(float aspect) const {
+  aspect = std::max(aspect, 1e-3f);
+  if (orthographic_size > 0.0f) {
+    float h = orthographic_size, w = h * aspect;
+    return glm::ortho(-w, w, -h, h, near, far);
+  }
   return glm::perspective(glm::radians(field_of_view), std::max(aspect, 1e-3f), near, far);
 }
 
@@ -59,6 +74,9 @@ void Camera::created() {
   if (!(near > 0.0f)) throw std::runtime_error("near must be above 0 metres");
   if (!(far > near)) throw std::runtime_error("far must be beyond near");
   if (!(blend_time >= 0.0f)) throw std::runtime_error("blend_time must not be negative");
+  if (!(orthographic_size >= 0.0f)) throw std::runtime_error("orthographic_size must not be negative (metres; 0: perspective)");
+  if (!(target_size.x >= 1.0f && target_size.y >= 1.0f && target_size.x <= 4096.0f && target_size.y <= 4096.0f))
+    throw std::runtime_error("target_size must be 1 to 4096 pixels each way");
 }
 
 void Camera::on_enable() {

@@ -1,6 +1,8 @@
 #pragma once
-// RenderSystem: at the end of each frame (the render step) gathers what the scene shows —
-// the current camera, the light and every live renderer — and hands it to the backend.
+// RenderSystem: at the end of each frame (the render step) steps the particle emitters by the
+// frame's game time (capped by the quality's particle count), then gathers what the scene
+// shows — the current camera, the cameras that render into textures, the light, every live
+// renderer and the particles — and hands it to the backend.
 //
 //   engine.add_system(std::make_unique<RenderSystem>());   // null backend
 //
@@ -19,6 +21,7 @@
 namespace mm {
 
 class Camera;
+class ParticleEmitter;
 class Renderer;
 
 struct DrawItem {
@@ -33,7 +36,24 @@ struct CameraView {
   glm::vec3 position{0.0f};
   glm::mat4 view{1.0f};
   float field_of_view = 60.0f, near = 0.3f, far = 1000.0f;
+  float orthographic_size = 0.0f;  // metres, half the view's height; 0: perspective
   glm::vec4 clear_colour{0.0f, 0.0f, 0.0f, 1.0f};
+  std::string target;              // texture the view renders into; "" for the screen
+  glm::ivec2 target_size{0};       // pixels of that texture
+};
+
+// One particle as drawn: a camera-facing square.
+struct ParticleInstance {
+  glm::vec3 position{0.0f};  // world, metres
+  float size = 0.0f;         // metres across
+  glm::vec4 colour{1.0f};    // RGBA
+};
+
+// An emitter's particles: FrameView::particle_instances[first, first + count).
+struct ParticleBatch {
+  const ParticleEmitter* emitter = nullptr;
+  bool additive = true;
+  std::size_t first = 0, count = 0;
 };
 
 struct LightView {
@@ -57,9 +77,13 @@ struct RenderQuality {
 // Pointers are valid during RenderBackend::draw only.
 struct FrameView {
   CameraView camera;
+  // Cameras that render into textures (a minimap), drawn before `camera`, the same scene.
+  std::vector<CameraView> target_views;
   LightView light;
   RenderQuality quality;
   std::vector<DrawItem> draws;  // in the order the renderers became live
+  std::vector<ParticleBatch> particles;  // one per live emitter with particles, in live order
+  std::vector<ParticleInstance> particle_instances;
 };
 
 class RenderBackend {
@@ -74,6 +98,9 @@ class NullRenderBackend : public RenderBackend {
   struct Frame {
     std::string camera;             // path of the camera's object, "" for none
     std::vector<std::string> draws; // paths of the drawn objects
+    std::vector<std::string> targets;  // texture names of the target views
+    std::size_t particle_batches = 0;  // emitters drawn
+    std::size_t particles = 0;         // particles drawn
   };
   void draw(const FrameView& frame) override;
   std::size_t frame_count() const { return count_; }
@@ -97,6 +124,9 @@ class RenderSystem : public EngineSystem {
   // Kept within range (scale 0.25..1, particles 0 or more); applies from the next frame.
   void set_quality(const RenderQuality& quality);
   const RenderQuality& quality() const { return quality_; }
+
+  // What the last render step handed to the backend (kept until the next one).
+  const FrameView& last_frame() const { return frame_; }
 
   // What a frame of `scene` shows now.
   static void gather(const Scene& scene, FrameView& out);
