@@ -118,7 +118,9 @@ struct GlRenderBackend::Impl {
 const GpuMesh& GlRenderBackend::Impl::mesh_for(const MeshDef& def) {
   auto it = meshes.find(def);
   if (it != meshes.end()) return it->second;
-  const MeshData& data = *mesh_data(def);
+  // Keep the shared data alive while it is read: the mesh cache holds it only while used.
+  std::shared_ptr<const MeshData> held = mesh_data(def);
+  const MeshData& data = *held;
   std::vector<float> interleaved;  // position, normal, uv: 8 floats a vertex
   interleaved.reserve(data.positions.size() * 8);
   for (std::size_t i = 0; i < data.positions.size(); ++i) {
