@@ -72,7 +72,7 @@ void check(const BodyDef& d) {
 }
 
 std::unique_ptr<btCollisionShape> build_mesh(const ShapeDef& s, glm::vec3 scale, BodyRecord& r) {
-  auto mesh = std::make_unique<MeshData>();
+  auto mesh = std::make_unique<BodyMeshData>();
   mesh->vertices.reserve(s.vertices.size() * 3);
   for (glm::vec3 v : s.vertices) {
     glm::vec3 p = v * scale;

@@ -72,7 +72,7 @@ class SlotMap {
 enum class Motion { Static, Kinematic, Dynamic };
 
 // Triangle data a mesh shape points into; it must outlive the shape.
-struct MeshData {
+struct BodyMeshData {
   std::vector<float> vertices;  // x, y, z per vertex, scaled
   std::vector<int> indices;
   std::unique_ptr<btTriangleIndexVertexArray> array;
@@ -92,7 +92,7 @@ struct BodyRecord {
   btVector3 inertia{0, 0, 0};
   VehicleId vehicle;
   // Destroyed bottom-up: the body, then its shape, then the triangles the shape reads.
-  std::unique_ptr<MeshData> mesh;
+  std::unique_ptr<BodyMeshData> mesh;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btRigidBody> body;
 };
