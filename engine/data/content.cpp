@@ -158,46 +158,41 @@ class SceneBuilder {
   }
 
   void apply_pose(SceneObject& o, const Json& desc, const std::string& file, const std::string& path) {
+    // Each key is read on its own, so an error names the key that failed.
+    auto read = [&](const char* key, auto apply) {
+      if (!desc.contains(key)) return;
+      try {
+        apply(desc[key]);
+      } catch (const FieldError& e) {
+        throw ContentError{locate(file, path, key, e.what())};
+      }
+    };
     ResolveContext none;
-    try {
-      if (desc.contains("tag")) {
-        std::string tag;
-        Codec<std::string>::read(tag, desc["tag"], none);
-        o.set_tag(tag);
-      }
-      if (desc.contains("active")) {
-        bool active = true;
-        Codec<bool>::read(active, desc["active"], none);
-        o.set_active(active);
-      }
-      glm::vec3 v;
-      if (desc.contains("position")) {
-        Codec<glm::vec3>::read(v, desc["position"], none);
-        o.set_local_position(v);
-      }
-      if (desc.contains("rotation")) {
-        glm::quat q;
-        Codec<glm::quat>::read(q, desc["rotation"], none);
-        o.set_local_rotation(q);
-      }
-      if (desc.contains("scale")) {
-        Codec<glm::vec3>::read(v, desc["scale"], none);
-        o.set_local_scale(v);
-      }
-    } catch (const FieldError& e) {
-      // Name the key that failed: re-run the checks one by one for the message.
-      for (const char* k : {"tag", "active", "position", "rotation", "scale"}) {
-        if (!desc.contains(k)) continue;
-        try {
-          if (std::string_view(k) == "tag" ) { std::string t; Codec<std::string>::read(t, desc[k], none); }
-          else if (std::string_view(k) == "active") { bool b; Codec<bool>::read(b, desc[k], none); }
-          else { glm::vec3 x; Codec<glm::vec3>::read(x, desc[k], none); }
-        } catch (const FieldError& inner) {
-          throw ContentError{locate(file, path, k, inner.what())};
-        }
-      }
-      throw ContentError{locate(file, path, "", e.what())};
-    }
+    read("tag", [&](const Json& v) {
+      std::string tag;
+      Codec<std::string>::read(tag, v, none);
+      o.set_tag(tag);
+    });
+    read("active", [&](const Json& v) {
+      bool active = true;
+      Codec<bool>::read(active, v, none);
+      o.set_active(active);
+    });
+    read("position", [&](const Json& v) {
+      glm::vec3 p;
+      Codec<glm::vec3>::read(p, v, none);
+      o.set_local_position(p);
+    });
+    read("rotation", [&](const Json& v) {
+      glm::quat q;
+      Codec<glm::quat>::read(q, v, none);
+      o.set_local_rotation(q);
+    });
+    read("scale", [&](const Json& v) {
+      glm::vec3 sc;
+      Codec<glm::vec3>::read(sc, v, none);
+      o.set_local_scale(sc);
+    });
   }
 
   void add_component(SceneObject& o, const Json& desc, const std::string& file, const std::string& path, std::size_t i,

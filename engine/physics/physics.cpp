@@ -126,8 +126,6 @@ void Rigidbody::set_velocity(glm::vec3 v) {
   if (c && p && c->body()) p->world().set_velocity(c->body(), v);
 }
 
-void Rigidbody::on_enable() {}
-
 void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
   t.field("mass", &Rigidbody::mass)
       .field("drag", &Rigidbody::drag)

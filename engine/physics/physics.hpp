@@ -94,7 +94,6 @@ class Rigidbody : public Component {
   glm::vec3 velocity() const;
   void set_velocity(glm::vec3 v);
 
-  void on_enable() override;
   static void describe(TypeBuilder<Rigidbody>& t);
 
  private:
