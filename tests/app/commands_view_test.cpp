@@ -194,6 +194,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BadViewLine{"expect on-screen", "usage: expect on-screen TARGET [true|false]"},
                       BadViewLine{"expect camera", "usage: expect camera TARGET|none"}));
 
+TEST_F(ViewCommands, TheWindowIsServedBeforeEveryFrameAndClosingItStops) {
+  int served = 0;
+  ScenarioRunner::Screen window;
+  window.before_frame = [&] { ++served; };
+  runner->set_screen(window);
+  double before = engine.time().time;
+  run("frames 3\nseconds 0.05");
+  EXPECT_EQ(served, 6);
+  EXPECT_NEAR(engine.time().time - before, 6.0 / 60.0, 1e-9);
+
+  // The window closes while it is served for the second frame: that frame never runs.
+  window.before_frame = [&] {
+    if (++served == 8) engine.quit();
+  };
+  runner->set_screen(window);
+  before = engine.time().time;
+  run("frames 5");
+  EXPECT_EQ(served, 8);
+  EXPECT_NEAR(engine.time().time - before, 1.0 / 60.0, 1e-9);
+}
+
 TEST_F(ViewCommands, ScreenshotWritesThroughTheWindowRelativeToTheCurrentFolder) {
   std::filesystem::path written;
   ScenarioRunner::Screen window;
