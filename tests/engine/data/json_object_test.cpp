@@ -55,6 +55,19 @@ TEST(JsonObject, AValueThatIsNotAnObjectSaysWhatWasExpected) {
   }
 }
 
+TEST(JsonObject, ARecordFieldIsNullForNoneOrAnObject) {
+  EXPECT_FALSE(JsonObject::or_null(Json(), "a box", R"({"size": ...})", kKeys));
+  const Json box = Json::parse(R"({"size": 1})");
+  EXPECT_TRUE(JsonObject::or_null(box, "a box", R"({"size": ...})", kKeys));
+  try {
+    JsonObject::or_null(Json("box"), "a box", R"({"size": ...})", kKeys);
+    FAIL() << "accepted";
+  } catch (const FieldError& e) {
+    EXPECT_STREQ(e.what(), R"(expected a box {"size": ...} or null, found the text "box")");
+  }
+  EXPECT_THROW(JsonObject::or_null(Json::parse(R"({"colour": 1})"), "a box", "{}", kKeys), KeyError);
+}
+
 TEST(JsonObject, WrongTypesNameTheKeyAndWhatWasExpected) {
   struct Case {
     const char* json;
