@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/data/content.hpp"
+#include "engine/data/field_context.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/store/store.hpp"
 
@@ -275,21 +276,8 @@ long whole(const Token& t, const char* what) {
   return v;
 }
 
-ResolveContext scene_context(Engine& engine) {
-  ResolveContext ctx;
-  ctx.object = [&engine](std::string_view path) -> SceneObject* {
-    SceneObject* o = engine.scene() ? engine.scene()->find_path(path) : nullptr;
-    if (!o) throw FieldError("no object at path '" + std::string(path) + "'");
-    return o;
-  };
-  ctx.templ = [&engine](std::string_view name) -> Template {
-    std::string error;
-    Template t = engine.content().find_template(name, &error);
-    if (t.empty()) throw FieldError(error);
-    return t;
-  };
-  return ctx;
-}
+// Values name objects and templates as scene files do, in the scene running now.
+ResolveContext scene_context(Engine& engine) { return FieldContext(engine.content(), engine.scene()).resolver(); }
 
 std::string show(const Json& v) { return v.dump(); }
 
