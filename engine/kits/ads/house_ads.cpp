@@ -112,7 +112,7 @@ std::vector<OverlayPiece> HouseAds::pieces(glm::vec2 screen) const {
                    "A robot in the city that turns into a car, a bus or a helicopter.", 0.042f * h));
   p.push_back(text(part(screen, {0.12f, 0.33f}, {0.88f, 0.41f}), kLine,
                    "Ten levels to clear; new skins and vehicles wait in the garage.", 0.042f * h));
-  p.push_back(text(part(screen, {0.12f, 0.2f}, {0.88f, 0.28f}), kTitle, "Play now", 0.055f * h));
+  p.push_back(text(part(screen, {0.12f, 0.2f}, {0.88f, 0.28f}), kTitle, "You are playing it now!", 0.055f * h));
   p.push_back(text(part(screen, {0.01f, 0.93f}, {0.25f, 0.99f}), kQuiet,
                    overlay_ == AdOverlay::Video ? "Video advert" : "Advert", 0.035f * h));
   if (closable()) {
