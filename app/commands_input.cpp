@@ -64,6 +64,21 @@ void add_input_commands(ScenarioRunner& runner) {
     else if (down_or_up(a[0], usage)) script(r).pointer_down(at);
     else script(r).pointer_up(at);
   });
+  runner.add_command("tap", [](ScenarioRunner& r, const Args& a) {
+    need(a, 1, "tap TARGET");
+    SceneObject& o = *r.require_target(a[0].text);
+    const UIRect* rect = o.get_component<UIRect>();
+    if (!rect) throw ScenarioError("object '" + o.path() + "' has no UIRect, so it has no place on the screen to tap");
+    auto* ui = r.engine().system<UISystem>();
+    if (!ui) throw ScenarioError("the engine has no UI system");
+    glm::vec2 at = ui->layout().screen_rect(*rect).center();
+    script(r).pointer_down(at);
+    script(r).pointer_up(at);
+  });
+  runner.add_command("focus", [](ScenarioRunner& r, const Args& a) {
+    if (a.size() != 1 || a[0].text != "lost") throw ScenarioError("usage: focus lost");
+    script(r).focus_lost();
+  });
   runner.add_command("click", [](ScenarioRunner& r, const Args& a) {
     need(a, 1, "click TARGET");
     Selectable& control = clickable_on(*r.require_target(a[0].text));

@@ -12,7 +12,6 @@
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
-#include "engine/data/registry.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/store.hpp"
 
@@ -154,20 +153,6 @@ int run_headless(const Options& o) {
   return engine.log().count(mm::LogLevel::Error) == 0 ? 0 : 1;
 }
 
-// The level's pause, as a phone app pauses when it is sent to the background.
-void pause_level(mm::Engine& engine) {
-  mm::Scene* scene = engine.scene();
-  const mm::TypeInfo* type = mm::TypeRegistry::get().find("GamePlayHandlerCity");
-  if (!scene || !type) return;
-  scene->walk([&](mm::SceneObject& o) {
-    for (const auto& c : o.components())
-      if (c->type() && c->type()->is_a(*type) && o.active_in_hierarchy()) {
-        mm::invoke_operation(*c, "PasueBtn", {});
-        return false;
-      }
-    return true;
-  });
-}
 
 int run_window(const Options& o) {
   if (!has_display()) {
@@ -194,7 +179,8 @@ int run_window(const Options& o) {
     engine.set_store(store.get());
     platform->install(engine);
     mm::install_systems(engine, mm::EngineSetup{false});
-    platform->on_focus_lost = [&engine] { pause_level(engine); };
+    // Focus loss needs no wiring here: the platform reports it through the touch controls,
+    // and a KeyShortcut with focusLost presses its button (the scene decides which).
     if (!load_first_scene(engine, o)) return 1;
 
     using Clock = std::chrono::steady_clock;

@@ -6,7 +6,6 @@
 //   std::string error;
 //   auto platform = Platform::create(PlatformDef{}, &error);   // null, with the reason
 //   platform->install(engine);          // render, UI drawing, audio and input systems
-//   platform->on_focus_lost = [&] { pause_level(); };
 //   while (platform->pump_events() && !engine.quit_requested()) {
 //     engine.frame(dt);                 // the render step draws into the back buffer
 //     platform->present();
@@ -94,8 +93,9 @@ class Platform {
   void set_overlay_visible(bool visible);
   bool overlay_visible() const;
 
-  // Called when the window loses the input focus (the app pauses the level); the keys,
-  // buttons and touches held then are released first.
+  // Called when the window loses the input focus. The keys, buttons and touches held then
+  // are released and the touch controls report the loss at the next input step
+  // (TouchControls::focus_lost), where a KeyShortcut with focusLost presses its button.
   std::function<void()> on_focus_lost;
 
   struct Impl;

@@ -13,6 +13,7 @@
 #include "objectives/Objective.hpp"
 #include "objectives/ScoreCount.hpp"
 #include "objectives/TimeRequiredScript.hpp"
+#include "shop/AddCoins.hpp"
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
@@ -202,6 +203,42 @@ TEST_F(Level, TimerWithoutALabelCountsUnseenAndANegativeStartShowsFromZero) {
   // The label format on its own: minutes unpadded, seconds two digits.
   EXPECT_EQ(TimeRequiredScript::label_text(62, 5), "62:05");
   EXPECT_EQ(TimeRequiredScript::label_text(0, 59), "0:59");
+}
+
+TEST_F(Level, TheRewardIsPaidFromTheLastAdderAfterAPickupDestroyedIt) {
+  // The pickup starts after the level's reward adder, so it is the one whose key and amount
+  // the level-complete buttons pay, and it is collected before they are pressed.
+  load(rig(R"({"name": "Reward", "components": [{"type": "AddCoins", "AddTo": "Coins", "amount": 100}]},
+      {"name": "Coin", "components": [{"type": "AddCoins", "AddTo": "Gems", "amount": 25, "OnTrigger": true, "enabled": false}]},
+      {"name": "Finger", "components": [{"type": "SphereCollider", "isTrigger": true}]})"));
+  frames(2);
+  at("Coin").get_component<AddCoins>()->set_enabled(true);
+  frames(1);
+  at("Coin").get_component<AddCoins>()->on_trigger_enter(*at("Finger").get_component<Collider>());
+  frames(1);
+  EXPECT_EQ(engine.scene()->find("Coin"), nullptr);
+  EXPECT_FALSE(AddCoins::Instance) << "the published adder is gone with its object";
+  EXPECT_FLOAT_EQ(store->get_float("Gems"), 25.0f);
+  auto& flow = *GamePlayHandlerCity::Instance;
+  flow.LevelComplete();
+  flow.LevelCompleteHomeButton();
+  EXPECT_FLOAT_EQ(store->get_float("Gems"), 50.0f);
+  EXPECT_FLOAT_EQ(store->get_float("Coins"), 0.0f);
+  EXPECT_EQ(engine.pending_load(), std::optional<std::string>("MainMenu")) << "the button went on to the scene change";
+  flow.NextLevel();
+  flow.LevelCompleteRestartButton();
+  EXPECT_FLOAT_EQ(store->get_float("Gems"), 100.0f);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Level, WithNoAdderEverStartedTheButtonsSaySoAndStillLeave) {
+  load(rig());
+  frames(2);
+  AddCoins::InstanceReward.reset();  // as at program start, before any adder
+  GamePlayHandlerCity::Instance->LevelCompleteRestartButton();
+  EXPECT_TRUE(logged(LogLevel::Error, "level reward: no coin adder (AddCoins) has started"));
+  EXPECT_TRUE(active("Loading"));
+  EXPECT_EQ(engine.pending_load(), std::optional<std::string>("GamePlay"));
 }
 
 TEST_F(Level, HelicopterScoresOnlyOnCheckPointVolumes) {
