@@ -1,6 +1,6 @@
 #include "app/commands_ads.hpp"
 
-#include "app/scenario.hpp"
+#include "app/command_args.hpp"
 #include "engine/kits/ads/house_ads.hpp"
 
 namespace mm {
@@ -37,7 +37,9 @@ void add_ads_commands(ScenarioRunner& runner) {
     r.expect(got == want, "ad requests: " + words(want), words(got));
   });
   runner.add_command("ads", [](ScenarioRunner& r, const ScenarioRunner::Args& a) {
-    if (a.size() != 1 || a[0].text != "dismiss") throw ScenarioError("usage: ads dismiss");
+    const char* usage = "ads dismiss";
+    arg::need(a, 1, usage);
+    arg::word(a[0], {"dismiss"}, usage);
     house_ads(r).dismiss();
   });
 }
