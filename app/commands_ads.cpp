@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/scenario.hpp"
+#include "app/command_args.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/kits/ads/house_ads.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -64,10 +64,11 @@ void add_ads_commands(ScenarioRunner& runner) {
              shown == "none" ? "no advert" : shown + " showing " + texts);
   });
   runner.add_command("ads", [](ScenarioRunner& r, const ScenarioRunner::Args& a) {
-    if (a.size() != 1 || (a[0].text != "dismiss" && a[0].text != "tap-close"))
-      throw ScenarioError("usage: ads dismiss, or ads tap-close");
+    const char* usage = "ads dismiss|tap-close";
+    arg::need(a, 1, usage);
+    const bool dismiss = arg::word(a[0], {"dismiss", "tap-close"}, usage) == 0;
     HouseAds& ads = house_ads(r);
-    if (a[0].text == "dismiss") {
+    if (dismiss) {
       ads.dismiss();
       return;
     }

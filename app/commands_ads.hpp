@@ -1,13 +1,6 @@
 #pragma once
-// Runner commands for the ad service (HouseAds):
-//   expect ads REQUEST...   exactly the ad requests since the last `expect ads`, in order;
-//                           none after it means no request
-//   expect advert none|video|interstitial ["TEXT"]
-//                           the full-screen advert that shows, and a text it draws now
-//                           ("Close in 3", "X" for its close button, "Metromorph")
-//   ads dismiss             the service closes the video or interstitial advert at once
-//   ads tap-close           a tap (pointer down and up, next frame) at the centre of the
-//                           advert's close box, where its close button shows once closable
+// Runner commands for the ad service (HouseAds): `expect ads`, `expect advert`, `ads dismiss`,
+// `ads tap-close` (listed with every other command in app/scenario.hpp).
 namespace mm {
 
 class ScenarioRunner;

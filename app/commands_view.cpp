@@ -1,12 +1,11 @@
 #include "app/commands_view.hpp"
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 #include <fmt/format.h>
 
-#include "app/scenario.hpp"
+#include "app/command_args.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
@@ -20,14 +19,6 @@ using Args = ScenarioRunner::Args;
 // The line of sight stops this short of the point (metres), so a point resting on a surface
 // (a character's origin at its feet on the ground) is not hidden by that surface.
 constexpr float kSightShortfall = 0.05f;
-
-float number(const Token& t, const char* usage) {
-  char* end = nullptr;
-  double d = std::strtod(t.text.c_str(), &end);
-  if (t.quoted || t.text.empty() || *end != '\0' || !std::isfinite(d))
-    throw ScenarioError("'" + t.text + "' is not a number (usage: " + usage + ")");
-  return static_cast<float>(d);
-}
 
 // True when one of the two is the other or lies under it.
 bool same_chain(const SceneObject* a, const SceneObject* b) {
@@ -79,7 +70,7 @@ ScreenCheck check_on_screen(Engine& engine, glm::vec3 point, const SceneObject* 
 
 void add_view_commands(ScenarioRunner& runner) {
   runner.add_command("screenshot", [](ScenarioRunner& r, const Args& a) {
-    if (a.size() != 1) throw ScenarioError("usage: screenshot FILE");
+    arg::need(a, 1, "screenshot FILE");
     if (!r.has_window())
       throw ScenarioError(
           "screenshot needs a window: run the scenario without --headless (with no display: under xvfb-run, or "
@@ -96,10 +87,10 @@ void add_view_commands(ScenarioRunner& runner) {
 
   runner.add_command("expect distance", [](ScenarioRunner& r, const Args& a) {
     const char* usage = "expect distance A B MAX";
-    if (a.size() != 3) throw ScenarioError(std::string("usage: ") + usage);
-    SceneObject& first = *r.require_target(a[0].text);
-    SceneObject& second = *r.require_target(a[1].text);
-    float max = number(a[2], usage);
+    arg::need(a, 3, usage);
+    SceneObject& first = arg::target(r, a[0]);
+    SceneObject& second = arg::target(r, a[1]);
+    auto max = static_cast<float>(arg::number(a[2], usage));
     if (max < 0.0f) throw ScenarioError("expect distance: MAX must not be negative (metres)");
     glm::vec3 p = first.position(), q = second.position();
     float d = glm::length(p - q);
@@ -108,7 +99,7 @@ void add_view_commands(ScenarioRunner& runner) {
   });
 
   runner.add_command("expect camera", [](ScenarioRunner& r, const Args& a) {
-    if (a.size() != 1) throw ScenarioError("usage: expect camera TARGET|none");
+    arg::need(a, 1, "expect camera TARGET|none");
     bool none = !a[0].quoted && a[0].text == "none";
     SceneObject* want = none ? nullptr : r.resolve_target(a[0].text);
     const Camera* c = r.engine().scene() ? Camera::current(*r.engine().scene()) : nullptr;
@@ -122,13 +113,8 @@ void add_view_commands(ScenarioRunner& runner) {
 
   runner.add_command("expect on-screen", [](ScenarioRunner& r, const Args& a) {
     const char* usage = "expect on-screen TARGET [true|false]";
-    if (a.size() < 1 || a.size() > 2) throw ScenarioError(std::string("usage: ") + usage);
-    bool want = true;
-    if (a.size() == 2) {
-      nlohmann::json v = ScenarioRunner::parse_value(a[1]);
-      if (!v.is_boolean()) throw ScenarioError(std::string("expect on-screen takes true or false (usage: ") + usage + ")");
-      want = v.get<bool>();
-    }
+    arg::need(a, 1, 2, usage);
+    bool want = a.size() == 1 || arg::boolean(a[1], usage);
     const std::string& name = a[0].text;
     std::string expected = name + (want ? " on screen" : " not on screen");
     SceneObject* o = r.resolve_target(name);

@@ -1,6 +1,6 @@
 #pragma once
-// What the player sees: `screenshot FILE`, `expect distance A B MAX`,
-// `expect camera TARGET|none` and `expect on-screen TARGET [true|false]`.
+// Runner commands for what the player sees: `screenshot`, `expect distance`, `expect camera`,
+// `expect on-screen` (listed with every other command in app/scenario.hpp).
 #include <string>
 
 #include <glm/glm.hpp>

@@ -147,7 +147,8 @@ TEST_F(AdsCommands, AMalformedAdvertLineStopsTheScenario) {
   for (const char* line : {"expect advert banner", "expect advert video X", "expect advert", "ads close"}) {
     out.str("");
     EXPECT_EQ(run(std::string(line) + "\n"), 1) << line;
-    EXPECT_NE(out.str().find(":1: error: usage: "), std::string::npos) << line << "\n" << out.str();
+    EXPECT_NE(out.str().find(":1: error: "), std::string::npos) << line << "\n" << out.str();
+    EXPECT_NE(out.str().find("usage: "), std::string::npos) << line << "\n" << out.str();
   }
 }
 

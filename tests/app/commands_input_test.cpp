@@ -153,12 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"click Nowhere", "target Nowhere refers to nothing"},
                       BadLine{"axis Throttle 1", "unknown axis 'Throttle' (axes: Horizontal, Vertical)"},
                       BadLine{"axis Vertical full", "'full' is not a number"},
-                      BadLine{"key press W", "usage: key down|up NAME"},
-                      BadLine{"pointer tap 1 2", "usage: pointer down|up X Y, or pointer move X Y"},
+                      BadLine{"key press W", "'press' is not down or up (usage: key down|up NAME)"},
+                      BadLine{"pointer tap 1 2", "'tap' is not down, up or move (usage: pointer down|up X Y, or pointer move X Y)"},
                       BadLine{"pointer down 1", "usage: pointer down|up X Y, or pointer move X Y"},
                       BadLine{"tap Plain", "object 'Plain' has no UIRect, so it has no place on the screen to tap"},
                       BadLine{"tap", "usage: tap TARGET"},
-                      BadLine{"focus gained", "usage: focus lost"}));
+                      BadLine{"focus gained", "'gained' is not lost (usage: focus lost)"}));
 
 }  // namespace
 }  // namespace mm::test

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadViewLine{"expect distance Thing Eye -1", "expect distance: MAX must not be negative"},
                       BadViewLine{"expect distance Thing Eye far", "'far' is not a number"},
                       BadViewLine{"expect distance Thing Nowhere 1", "target Nowhere refers to nothing"},
-                      BadViewLine{"expect on-screen Thing maybe", "expect on-screen takes true or false"},
+                      BadViewLine{"expect on-screen Thing maybe", "'maybe' is not true or false (usage: expect on-screen TARGET [true|false])"},
                       BadViewLine{"expect on-screen", "usage: expect on-screen TARGET [true|false]"},
                       BadViewLine{"expect camera", "usage: expect camera TARGET|none"}));
 
