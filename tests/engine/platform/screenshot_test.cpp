@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <GLES3/gl3.h>
 
 #include "engine/core/scene_object.hpp"
+#include "engine/render/light.hpp"
 #include "engine/render/renderer.hpp"
 #include "platform_fixture.hpp"
 
@@ -140,6 +143,33 @@ TEST_F(ScreenshotTest, ShowsATexturesFirstRowAtTheTopOfAFace) {
   Picture p = shot(1);
   EXPECT_TRUE(near_colour(p.at(0.5f, 0.46f), kBlue));
   EXPECT_TRUE(near_colour(p.at(0.5f, 0.54f), {255, 255, 0}));
+}
+
+TEST_F(ScreenshotTest, FarSurfacesKeepTheirLitColourAndFogByDistance) {
+  // A 100 m red box straight ahead, the sun on the face the camera sees, no ambient light and
+  // a blue fog: the centre shows red * f + blue * (1 - f), f = exp(-density * distance).
+  load(R"({"objects": [
+    {"name": "Camera", "components": [{"type": "Camera", "far": 1000}]},
+    {"name": "Sun", "components": [{"type": "Light", "colour": [1, 1, 1], "ambient": [0, 0, 0],
+      "fog_colour": [0, 0, 1]}]},
+    {"name": "Far", "components": [{"type": "Renderer", "mesh": {"shape": "box", "size": [100, 100, 100]},
+      "material": {"name": "Red", "colour": [1, 0, 0, 1]}}]}]})");
+  struct Case {
+    float distance;  // metres to the facing side
+    float density;   // fog per metre
+  };
+  const Case cases[] = {{20, 0}, {300, 0}, {500, 0}, {850, 0}, {400, 0.002f}, {40, 0.01f}};
+  Light& sun = get<Light>("Sun");
+  for (const Case& c : cases) {
+    engine.scene()->find("Far")->set_position({0, 0, c.distance + 50});
+    sun.fog_density = c.density;
+    Picture p = shot(1);
+    float f = std::exp(-c.density * c.distance);
+    glm::ivec3 want{int(std::lround(255 * f)), 0, int(std::lround(255 * (1 - f)))};
+    EXPECT_TRUE(near_colour(p.at(0.5f, 0.5f), want, 12))
+        << "at " << c.distance << " m with fog " << c.density << ": got " << p.at(0.5f, 0.5f).r << ","
+        << p.at(0.5f, 0.5f).g << "," << p.at(0.5f, 0.5f).b << ", want " << want.r << ",0," << want.b;
+  }
 }
 
 TEST_F(ScreenshotTest, LeavesNoGlErrorBehindAFrameOfSceneAndUi) {
