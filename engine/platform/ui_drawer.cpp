@@ -29,11 +29,14 @@ Box to_points(const ScreenRect& r, float screen_height, float points) {
   return {{r.min.x * points, (screen_height - r.max.y) * points}, {r.max.x * points, (screen_height - r.min.y) * points}};
 }
 
-glm::vec4 selectable_tint(const SceneObject& o, glm::vec4 c) {
+// A control's own image: darker while a touch holds it, faded while it cannot be used.
+glm::vec4 control_tint(const SceneObject& o, glm::vec4 c) {
+  auto pressed = [&c] { return glm::vec4(glm::vec3(c) * kPressedShade, c.a); };
+  if (const HoldButton* h = o.get_component<HoldButton>(); h && h->held()) return pressed();
   const Selectable* s = o.get_component<Selectable>();
   if (!s || !s->live()) return c;
   if (!s->interactable) c.a *= kDisabledAlpha;
-  else if (s->pressed()) c = glm::vec4(glm::vec3(c) * kPressedShade, c.a);
+  else if (s->pressed()) c = pressed();
   return c;
 }
 
@@ -54,7 +57,7 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
     if (!c->live()) continue;
     if (const auto* img = dynamic_cast<const Image*>(c.get())) {
       float rounding = button ? std::min(kButtonRounding * scale, (b.max.y - b.min.y) * 0.5f) : 0.0f;
-      ui_draw::image(list, b.min, b.max, *img, rounding, selectable_tint(o, img->color), picture_texture(*img, pictures));
+      ui_draw::image(list, b.min, b.max, *img, rounding, control_tint(o, img->color), picture_texture(*img, pictures));
     } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
       ui_draw::text(list, b.min, b.max, *text, float(text->font_size) * scale);
     } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {

@@ -1,8 +1,9 @@
 #pragma once
 // Draws the UI components with Dear ImGui after the scene (internal to engine/platform): in
 // scene order, each at its rectangle, only while its object is active in the hierarchy and
-// the component is enabled. Images (buttons' images rounded and shaded while pressed), texts,
-// sliders and on-screen joysticks. ImGui's pointer follows the touch-control state, so the
+// the component is enabled. Images (buttons' images rounded; a button's or hold button's own
+// image darker while a touch holds it), texts, sliders and on-screen joysticks. ImGui's
+// pointer follows the touch-control state, so the
 // mouse, a finger and the scenario runner all move it. An image whose shown picture names a
 // texture the lookup knows (a camera's target) shows that texture tinted by its colour; any
 // other picture is drawn as the plain colour. Needs ImGui's context and backends.

@@ -145,6 +145,33 @@ TEST_F(ScreenshotTest, ShowsATexturesFirstRowAtTheTopOfAFace) {
   EXPECT_TRUE(near_colour(p.at(0.5f, 0.54f), {255, 255, 0}));
 }
 
+TEST_F(ScreenshotTest, AButtonOrHoldButtonDrawsDarkerWhileATouchHoldsIt) {
+  // Two white controls, 200 units square, centred at (200, 200) and (700, 200) units: at
+  // this window's half scale their centres are the pixels (100, 100) and (350, 100), y up.
+  load(R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "clear_colour": [0, 0, 0, 1]}]},
+    {"name": "Tap", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [200, 200], "size": [200, 200]},
+      {"type": "Image", "color": [1, 1, 1, 1]}, {"type": "Button"}]},
+    {"name": "Hold", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [700, 200], "size": [200, 200]},
+      {"type": "Image", "color": [1, 1, 1, 1]}, {"type": "HoldButton", "key": "Fire"}]}]})");
+  ScriptInput& pointer = engine.system<InputSystem>()->script();
+  const glm::vec2 tap{100, 100}, hold{350, 100};
+  auto shade = [&](const Picture& p, glm::vec2 at) { return p.at(int(at.x), p.height - 1 - int(at.y)).r; };
+  Picture idle = shot(1);
+  EXPECT_GT(shade(idle, tap), 245);
+  EXPECT_GT(shade(idle, hold), 245);
+  for (glm::vec2 at : {tap, hold}) {
+    pointer.pointer_down(at);
+    Picture held = shot(1);
+    glm::vec2 other = at == tap ? hold : tap;
+    EXPECT_NEAR(shade(held, at), 0.75 * 255, 12) << "held at " << at.x;
+    EXPECT_GT(shade(held, other), 245) << "the other one, while " << at.x << " is held";
+    pointer.pointer_up(at);
+    EXPECT_GT(shade(shot(1), at), 245) << "released at " << at.x;
+  }
+}
+
 TEST_F(ScreenshotTest, FarSurfacesKeepTheirLitColourAndFogByDistance) {
   // A 100 m red box straight ahead, the sun on the face the camera sees, no ambient light and
   // a blue fog: the centre shows red * f + blue * (1 - f), f = exp(-density * distance).
