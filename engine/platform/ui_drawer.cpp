@@ -9,6 +9,7 @@
 
 #include "engine/core/scene_object.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/platform/ui_fonts.hpp"
 #include "engine/platform/ui_shapes.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -46,7 +47,7 @@ ImTextureID picture_texture(const Image& img, const UiDrawer::PictureLookup& pic
 }
 
 int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, float points,
-                const UiDrawer::PictureLookup& pictures) {
+                const UiDrawer::PictureLookup& pictures, UiFonts* fonts) {
   const UIRect* rect = o.get_component<UIRect>();
   if (!rect) return 0;
   Box b = to_points(layout.screen_rect(*rect), layout.screen_size().y, points);
@@ -59,7 +60,8 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
       float rounding = button ? std::min(kButtonRounding * scale, (b.max.y - b.min.y) * 0.5f) : 0.0f;
       ui_draw::image(list, b.min, b.max, *img, rounding, control_tint(o, img->color), picture_texture(*img, pictures));
     } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-      ui_draw::text(list, b.min, b.max, *text, float(text->font_size) * scale);
+      float pixels = float(text->font_size) * layout.scale();
+      ui_draw::text(list, b.min, b.max, *text, fonts ? fonts->font(pixels) : ImGui::GetFont(), pixels * points);
     } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
       float span = slider->max_value() - slider->min_value();
       float f = span > 0.0f ? (slider->value() - slider->min_value()) / span : 0.0f;
@@ -77,16 +79,17 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
 }  // namespace
 
 int UiDrawer::draw_scene(const Scene& scene, const UILayout& layout, ImDrawList& list, float points,
-                         const PictureLookup& pictures) {
+                         const PictureLookup& pictures, UiFonts* fonts) {
   int drawn = 0;
   scene.walk([&](SceneObject& o) {
-    if (o.active_in_hierarchy()) drawn += draw_object(o, layout, list, points, pictures);
+    if (o.active_in_hierarchy()) drawn += draw_object(o, layout, list, points, pictures, fonts);
     return true;
   });
   return drawn;
 }
 
 void UiDrawer::render(Engine& engine) {
+  if (fonts_) fonts_->prepare();  // sizes the last frame lacked, before ImGui's frame begins
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
@@ -99,7 +102,8 @@ void UiDrawer::render(Engine& engine) {
   io.MouseDown[0] = controls.pointer_held();
   ImGui::NewFrame();
   drawn_ = 0;
-  if (ui && engine.scene()) drawn_ = draw_scene(*engine.scene(), ui->layout(), *ImGui::GetBackgroundDrawList(), points, pictures_);
+  if (ui && engine.scene())
+    drawn_ = draw_scene(*engine.scene(), ui->layout(), *ImGui::GetBackgroundDrawList(), points, pictures_, fonts_);
   if (extra_) extra_();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -15,6 +15,7 @@
 namespace mm {
 
 class UILayout;
+class UiFonts;
 }  // namespace mm
 struct ImDrawList;
 namespace mm {
@@ -24,9 +25,11 @@ class UiDrawer : public EngineSystem {
   // A GL texture by picture name; 0 when the name names none.
   using PictureLookup = std::function<unsigned(const std::string&)>;
 
-  // `extra` draws more ImGui windows in the same frame (the frame-time overlay).
-  explicit UiDrawer(std::function<void()> extra = {}, PictureLookup pictures = {})
-      : extra_(std::move(extra)), pictures_(std::move(pictures)) {}
+  // `extra` draws more ImGui windows in the same frame (the frame-time overlay). `fonts`
+  // (optional, outlives the drawer) rasterises texts at the size they are drawn; without it
+  // they scale ImGui's current font.
+  explicit UiDrawer(std::function<void()> extra = {}, PictureLookup pictures = {}, UiFonts* fonts = nullptr)
+      : extra_(std::move(extra)), pictures_(std::move(pictures)), fonts_(fonts) {}
 
   void render(Engine& engine) override;
   int drawn() const { return drawn_; }  // components drawn in the last frame
@@ -34,11 +37,12 @@ class UiDrawer : public EngineSystem {
   // Adds the scene's UI to `list`, laid out by `layout` (pixels); `points` is
   // ImGui points per pixel. Returns how many components it drew.
   static int draw_scene(const Scene& scene, const UILayout& layout, ImDrawList& list, float points,
-                        const PictureLookup& pictures = {});
+                        const PictureLookup& pictures = {}, UiFonts* fonts = nullptr);
 
  private:
   std::function<void()> extra_;
   PictureLookup pictures_;
+  UiFonts* fonts_ = nullptr;
   int drawn_ = 0;
 };
 

@@ -145,6 +145,65 @@ TEST_F(ScreenshotTest, ShowsATexturesFirstRowAtTheTopOfAFace) {
   EXPECT_TRUE(near_colour(p.at(0.5f, 0.54f), {255, 255, 0}));
 }
 
+// Columns of row `y` (from the top) between the first and the last pixel that `test` accepts.
+template <class Test>
+int span_of(const Picture& p, int y, Test test) {
+  int first = -1, last = -1;
+  for (int x = 0; x < p.width; ++x)
+    if (test(p.at(x, y))) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(ScreenshotTest, BigTextIsRasterisedAtItsSizeNotScaledUp) {
+  // A 240-unit "I" (120 px on this half-size window), white on black: its stem's edges go from
+  // black to white within a pixel or so, as a font rasterised at 120 px draws them; a small
+  // bitmap scaled up ramps over several pixels.
+  load(R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "clear_colour": [0, 0, 0, 1]}]},
+    {"name": "Big", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+      {"type": "Text", "text": "I", "fontSize": 240, "color": [1, 1, 1, 1], "alignment": "Center"}]}]})");
+  Picture p = shot(3);  // a size first asked for is baked before the next frame
+  int row = p.height / 2, ramp = 0, solid = 0;
+  for (int x = 0; x < p.width; ++x) {
+    int v = p.at(x, row).r;
+    ramp += v > 40 && v < 215;
+    solid += v >= 215;
+  }
+  EXPECT_GT(solid, 8) << "the stem of a 120 px I is about 12 px wide";
+  EXPECT_LE(ramp, 2) << "pixels between black and white across the stem's two edges";
+  // DejaVu's capital I is 0.63 of the font size (ascent to descent) high.
+  int top = -1, bottom = -1;
+  for (int y = 0; y < p.height; ++y)
+    if (p.at(p.width / 2, y).r >= 128) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  EXPECT_NEAR(bottom - top + 1, 0.63 * 120, 5) << "the I's height";
+}
+
+TEST_F(ScreenshotTest, TheFrameTimeOverlayGrowsWithTheUiScale) {
+  // The window sets the UI's scale when it is resized (SDL's offscreen surface cannot be);
+  // the overlay, like the rest of the UI, is sized by that scale.
+  load(R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "clear_colour": [1, 1, 1, 1]}]}]})");
+  platform().set_overlay_visible(true);
+  UILayout& layout = engine.system<UISystem>()->layout();
+  auto overlay_width = [&](float pixels_per_unit) {
+    layout.set_screen_size(glm::vec2(1280, 720) * pixels_per_unit);
+    Picture p = shot(3);
+    // The overlay's dark box on the white clear colour, in the top-left corner.
+    return span_of(p, int(28 * pixels_per_unit), [](glm::ivec4 c) { return c.r < 160; });
+  };
+  int small = overlay_width(0.25f);
+  int large = overlay_width(0.5f);
+  layout.set_screen_size({float(kWidth), float(kHeight)});
+  platform().set_overlay_visible(false);
+  EXPECT_GT(small, 40) << "a box around the text";
+  EXPECT_NEAR(double(large) / small, 2.0, 0.2) << "twice the scale, twice the overlay: " << small << " px then " << large;
+}
+
 TEST_F(ScreenshotTest, AButtonOrHoldButtonDrawsDarkerWhileATouchHoldsIt) {
   // Two white controls, 200 units square, centred at (200, 200) and (700, 200) units: at
   // this window's half scale their centres are the pixels (100, 100) and (350, 100), y up.
