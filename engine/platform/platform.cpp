@@ -160,7 +160,7 @@ void Platform::install(Engine& engine) {
   } else if (p.def.sound) {
     auto speaker = std::make_unique<SdlAudioBackend>(true);
     p.audio_driver = speaker->driver();
-    if (p.audio_driver.empty()) engine.log().warning("platform: no sound device, not even SDL's dummy one; playing silently");
+    if (!speaker->off_reason().empty()) engine.log().warning("sound is off: " + speaker->off_reason());
     engine.add_system(std::make_unique<AudioSystem>(std::move(speaker)));
   }
   p.resized();
