@@ -1,6 +1,7 @@
 #include "engine/platform/ui_drawer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include <imgui.h>
@@ -25,9 +26,13 @@ struct Box {
   ImVec2 min, max;
 };
 
-// Pixels (origin bottom-left, y up) to ImGui points (origin top-left, y down).
+// Pixels (origin bottom-left, y up) to ImGui points (origin top-left, y down). Edges go to
+// whole pixels, so rects that meet or cover each other do so exactly: the anti-aliased rim
+// of a rounded button beneath an image of the same rect no longer shows around it.
 Box to_points(const ScreenRect& r, float screen_height, float points) {
-  return {{r.min.x * points, (screen_height - r.max.y) * points}, {r.max.x * points, (screen_height - r.min.y) * points}};
+  auto px = [](float v) { return std::round(v); };
+  return {{px(r.min.x) * points, px(screen_height - r.max.y) * points},
+          {px(r.max.x) * points, px(screen_height - r.min.y) * points}};
 }
 
 // A control's own image: darker while a touch holds it, faded while it cannot be used.

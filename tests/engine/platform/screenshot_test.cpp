@@ -204,6 +204,26 @@ TEST_F(ScreenshotTest, TheFrameTimeOverlayGrowsWithTheUiScale) {
   EXPECT_NEAR(double(large) / small, 2.0, 0.2) << "twice the scale, twice the overlay: " << small << " px then " << large;
 }
 
+TEST_F(ScreenshotTest, AnImageOverAButtonOfTheSameRectHidesItWhole) {
+  // A white rounded button under a black cover of the same rect, on black, with edges a
+  // quarter pixel off the grid of this half-scale window: nothing of the button shows, not
+  // even the anti-aliased rim of its rounded shape around the cover.
+  load(R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "clear_colour": [0, 0, 0, 1]}]},
+    {"name": "Button", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [201.5, 151.5], "size": [179, 159]},
+      {"type": "Image", "color": [1, 1, 1, 1]}, {"type": "Button"}]},
+    {"name": "Cover", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [201.5, 151.5], "size": [179, 159]},
+      {"type": "Image", "color": [0, 0, 0, 1]}]}]})");
+  Picture p = shot(1);
+  int brightest = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) brightest = std::max(brightest, p.at(x, y).r);
+  EXPECT_LE(brightest, 4) << "a trace of the white button";
+  engine.scene()->find("Cover")->set_active(false);
+  EXPECT_GT(shot(1).at(145, 360 - 115).r, 250) << "the button is there beneath";
+}
+
 TEST_F(ScreenshotTest, AButtonOrHoldButtonDrawsDarkerWhileATouchHoldsIt) {
   // Two white controls, 200 units square, centred at (200, 200) and (700, 200) units: at
   // this window's half scale their centres are the pixels (100, 100) and (350, 100), y up.
