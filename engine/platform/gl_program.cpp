@@ -83,10 +83,13 @@ void main() {
 )";
 }
 
+// World positions and the fog distance are highp: a mediump float (16 bits on many GPUs and
+// in Mesa's software renderer) overflows once a squared distance passes 65504, i.e. beyond
+// about 256 m, and the fog of a far surface turned into NaN, drawn black. Colours stay mediump.
 const char* lit_fragment_source() {
   return R"(
 precision mediump float;
-in vec3 v_world;
+in highp vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
@@ -96,15 +99,15 @@ uniform vec3 u_light_direction;  // where the light travels, unit length
 uniform vec3 u_light_colour;     // colour x intensity
 uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
-uniform float u_fog_density;     // per metre
-uniform vec3 u_camera;
+uniform highp float u_fog_density;  // per metre
+uniform highp vec3 u_camera;
 out vec4 o_colour;
 void main() {
   vec4 albedo = texture(u_texture, v_uv) * v_colour;
   vec3 n = normalize(v_normal);
   float diffuse = max(dot(n, -u_light_direction), 0.0);
   vec3 lit = albedo.rgb * (u_ambient + u_light_colour * diffuse) + v_emission;
-  float fog = exp(-u_fog_density * distance(v_world, u_camera));
+  highp float fog = u_fog_density > 0.0 ? exp(-u_fog_density * distance(v_world, u_camera)) : 1.0;
   o_colour = vec4(mix(u_fog_colour, lit, fog), albedo.a);
 }
 )";

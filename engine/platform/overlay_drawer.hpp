@@ -9,9 +9,10 @@ struct ImDrawList;
 namespace mm {
 
 class Engine;
+class UiFonts;
 
-// `screen` is the UI's screen size in pixels, `points` ImGui points per pixel. Returns how
-// many pieces it drew.
-int draw_overlays(const Engine& engine, glm::vec2 screen, ImDrawList& list, float points);
+// `screen` is the UI's screen size in pixels, `points` ImGui points per pixel; text is drawn
+// with `fonts` at its own size (ImGui's default font when null). Returns how many pieces it drew.
+int draw_overlays(const Engine& engine, glm::vec2 screen, ImDrawList& list, float points, UiFonts* fonts = nullptr);
 
 }  // namespace mm

@@ -14,6 +14,7 @@
 #include "engine/platform/platform_impl.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/platform/ui_drawer.hpp"
+#include "engine/platform/ui_fonts.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace mm {
@@ -21,7 +22,10 @@ namespace mm {
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr float kFontPixels = 32.0f;  // rasterised size; texts scale it to their own size
+// The frame-time overlay, in UI units (it grows and shrinks with the window as the UI does).
+constexpr float kOverlayText = 20.0f;
+constexpr float kOverlayMargin = 10.0f;
+constexpr float kOverlayPadding = 8.0f;
 
 bool g_platform_alive = false;
 
@@ -85,13 +89,9 @@ void init_imgui(Platform::Impl& p) {
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
-  if (std::FILE* f = std::fopen(kFontPath, "rb")) {
-    std::fclose(f);
-    io.Fonts->AddFontFromFileTTF(kFontPath, kFontPixels);
-  } else {
-    io.Fonts->AddFontDefault();
-    std::fprintf(stderr, "platform: %s is missing (fonts-dejavu-core); using ImGui's small default font\n", kFontPath);
-  }
+  p.fonts = std::make_unique<UiFonts>(kFontPath);
+  if (!p.fonts->error().empty())
+    std::fprintf(stderr, "platform: %s (fonts-dejavu-core); using ImGui's small default font\n", p.fonts->error().c_str());
   ImGui::StyleColorsDark();
   ImGui::GetStyle().WindowRounding = 8.0f;
   p.imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(p.window, p.context);
@@ -153,32 +153,40 @@ void Platform::install(Engine& engine) {
     engine.log().warning("platform: the engine already has a render system; the window shows the one added now");
   engine.add_system(std::make_unique<RenderSystem>(std::make_unique<SharedRenderBackend>(p.renderer)));
   engine.add_system(std::make_unique<UiDrawer>([&p] { p.draw_overlay(); },
-                                               [&p](const std::string& name) { return p.renderer->target_texture(name); }));
+                                               [&p](const std::string& name) { return p.renderer->target_texture(name); },
+                                               p.fonts.get()));
   if (engine.system<AudioSystem>()) {
     engine.log().warning("platform: the engine already has an audio system; it keeps its backend");
   } else if (p.def.sound) {
     auto speaker = std::make_unique<SdlAudioBackend>(true);
     p.audio_driver = speaker->driver();
-    if (p.audio_driver.empty()) engine.log().warning("platform: no sound device, not even SDL's dummy one; playing silently");
+    if (!speaker->off_reason().empty()) engine.log().warning("sound is off: " + speaker->off_reason());
     engine.add_system(std::make_unique<AudioSystem>(std::move(speaker)));
   }
   p.resized();
+}
+
+void FrameTimeWindow::add(double frame_ms) {
+  if (!(frame_ms >= 0.0)) return;  // a clock that stepped back
+  times_.push_back(frame_ms);
+  sum_ms_ += frame_ms;
+  // Drop the oldest while the rest still span the window.
+  while (times_.size() > 1 && sum_ms_ - times_.front() >= span_ms_) {
+    sum_ms_ -= times_.front();
+    times_.pop_front();
+  }
 }
 
 void Platform::present() {
   Impl& p = *impl_;
   SDL_GL_SwapWindow(p.window);
   auto now = std::chrono::steady_clock::now();
-  if (p.last_present != decltype(now){}) p.stats.frame_ms = std::chrono::duration<double, std::milli>(now - p.last_present).count();
-  else p.fps_since = now;
-  p.last_present = now;
-  ++p.fps_frames;
-  double window = std::chrono::duration<double>(now - p.fps_since).count();
-  if (window >= 0.5) {
-    p.stats.fps = p.fps_frames / window;
-    p.fps_frames = 0;
-    p.fps_since = now;
+  if (p.last_present != decltype(now){}) {
+    p.frame_times.add(std::chrono::duration<double, std::milli>(now - p.last_present).count());
+    p.stats.frame_ms = p.frame_times.mean_ms();
+    p.stats.fps = p.frame_times.fps();
   }
+  p.last_present = now;
   p.stats.draw_calls = p.renderer->draw_calls();
   p.stats.objects = p.renderer->objects();
 }
@@ -231,16 +239,32 @@ void Platform::Impl::resized() {
     if (auto* ui = engine->system<UISystem>()) ui->layout().set_screen_size({float(w), float(h)});
 }
 
+// Sized in UI units like the rest of the UI, so it stays readable on a large window and
+// fits on a small one.
 void Platform::Impl::draw_overlay() const {
   if (!overlay) return;
-  ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f));
+  const UISystem* ui = engine ? engine->system<UISystem>() : nullptr;
+  float scale = ui ? ui->layout().scale() : 1.0f;  // pixels per UI unit
+  ImGuiIO& io = ImGui::GetIO();
+  float points = io.DisplayFramebufferScale.x > 0.0f ? 1.0f / io.DisplayFramebufferScale.x : 1.0f;
+  float unit = scale * points;  // points per UI unit
+  ImGui::SetNextWindowPos(ImVec2(kOverlayMargin * unit, kOverlayMargin * unit));
   ImGui::SetNextWindowBgAlpha(0.6f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kOverlayPadding * unit, kOverlayPadding * unit));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, kOverlayPadding * unit);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kOverlayPadding * unit, kOverlayPadding * 0.5f * unit));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                            ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+  ImFont* font = fonts ? fonts->font(kOverlayText * scale) : nullptr;
+  if (font) ImGui::PushFont(font);
   ImGui::Begin("##frame-time", nullptr, flags);
+  // The font is baked in pixels; ImGui lays out in points.
+  if (font) ImGui::SetWindowFontScale(kOverlayText * unit / font->FontSize);
   ImGui::Text("%.0f fps  %.2f ms", stats.fps, stats.frame_ms);
   ImGui::Text("%d draw calls  %d objects", renderer->draw_calls(), renderer->objects());
   ImGui::End();
+  if (font) ImGui::PopFont();
+  ImGui::PopStyleVar(3);
 }
 
 }  // namespace mm

@@ -15,6 +15,8 @@
 // work). With no sound card the sound falls back to SDL's dummy driver and plays silently.
 // One Platform at a time per process; destroy the engine it is installed in first (its UI
 // drawer needs the platform's ImGui context).
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -54,12 +56,29 @@ struct PlatformDef {
   bool sound = true;                // false: no audio device is opened
 };
 
-// What the last presented frames cost; shown by the frame-time overlay.
+// What the last presented frames cost; shown by the frame-time overlay. Both rates come
+// from the same frames: fps is 1000 / frame_ms.
 struct FrameStats {
-  double fps = 0.0;            // averaged over the last half second
-  double frame_ms = 0.0;       // wall time between the last two presents
+  double fps = 0.0;            // frames per second over the frames of frame_ms
+  double frame_ms = 0.0;       // mean wall time between presents over the last half second
   int draw_calls = 0;          // GL draw calls of the scene in the last frame
   int objects = 0;             // renderers drawn in the last frame
+};
+
+// The frame times of the last `span_ms` (at least the newest frame): their mean and the
+// rate that mean gives.
+class FrameTimeWindow {
+ public:
+  explicit FrameTimeWindow(double span_ms = 500.0) : span_ms_(span_ms) {}
+  void add(double frame_ms);
+  double mean_ms() const { return times_.empty() ? 0.0 : sum_ms_ / double(times_.size()); }
+  double fps() const { return sum_ms_ > 0.0 ? 1000.0 * double(times_.size()) / sum_ms_ : 0.0; }
+  std::size_t frames() const { return times_.size(); }
+
+ private:
+  double span_ms_;
+  double sum_ms_ = 0.0;
+  std::deque<double> times_;
 };
 
 class Platform {

@@ -9,6 +9,7 @@
 #include "engine/platform/gl_backend.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/sdl_input.hpp"
+#include "engine/platform/ui_fonts.hpp"
 
 namespace mm {
 
@@ -28,9 +29,9 @@ struct Platform::Impl {
   std::string audio_driver;  // "" until installed, or with no device
   Engine* engine = nullptr;  // the one installed into; must outlive pump_events calls
   FrameStats stats;
+  FrameTimeWindow frame_times;
   std::chrono::steady_clock::time_point last_present{};
-  std::chrono::steady_clock::time_point fps_since{};
-  int fps_frames = 0;
+  std::unique_ptr<UiFonts> fonts;  // made with ImGui's context; its atlas dies with the context
 
   ~Impl();
   void resized();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "engine/audio/audio_clip.hpp"
 
@@ -30,6 +31,7 @@ struct SdlAudioBackend::Impl {
   int rate = 48000;
   SDL_AudioDeviceID device = 0;
   std::string driver;
+  std::string off_reason;  // why no sound card plays, "" when one does
   bool audio_subsystem = false;
   mutable std::mutex mutex;  // voices and listener: main thread and audio thread
   std::unordered_map<VoiceId, Voice> voices;
@@ -62,8 +64,63 @@ void audio_callback(void* user, Uint8* stream, int bytes) {
   static_cast<SdlAudioBackend*>(user)->mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
 }
 
-// Opens the default device, or the dummy driver's when there is no usable sound card.
-SDL_AudioDeviceID open_device(SdlAudioBackend* owner, int& rate, std::string& driver) {
+// ALSA reports its failures (no card, an unknown PCM) on stderr through an error handler of
+// its own, which SDL leaves in place, so a machine without a sound card filled the terminal
+// (SDL's own error says enough). A handler set in the same libasound that SDL loads keeps
+// them off it. Set once; the library stays loaded for the handler.
+void quiet_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  static const bool done = [] {
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return true;  // no ALSA here, nothing to quieten
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&quiet_alsa_error);
+    return true;
+  }();
+  (void)done;
+}
+
+// Starts SDL audio with the driver `name` (null: as SDL_AUDIODRIVER says), chosen through
+// SDL's hint (over SDL_AUDIODRIVER when `override_env`), and opens the default device. On
+// failure: 0, `why`, and `started` telling whether the driver itself started. The hint is
+// reset either way.
+SDL_AudioDeviceID try_driver(const char* name, bool override_env, SDL_AudioSpec& want, SDL_AudioSpec& have,
+                             std::string& why, bool& started) {
+  if (name) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, name, override_env ? SDL_HINT_OVERRIDE : SDL_HINT_NORMAL);
+  started = false;
+  SDL_AudioDeviceID id = 0;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    started = true;
+    id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!id) {
+      why = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  } else {
+    why = SDL_GetError();
+  }
+  if (name) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  return id;
+}
+
+// The sound servers, then ALSA, of those SDL has; on a system with none of them (a phone),
+// every driver SDL has but its file writer and its silent one. Others (sndio, OSS) print
+// their own complaints, so they are tried only when SDL_AUDIODRIVER names them.
+std::vector<std::string> drivers_to_try() {
+  std::vector<std::string> have, preferred;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+    if (std::string name = SDL_GetAudioDriver(i); name != "dummy" && name != "disk") have.push_back(name);
+  for (const char* name : {"pulseaudio", "pipewire", "alsa"})
+    if (std::find(have.begin(), have.end(), name) != have.end()) preferred.push_back(name);
+  return preferred.empty() ? have : preferred;
+}
+
+// Opens a sound card's device: the driver list of SDL_AUDIODRIVER when it is set, else the
+// drivers above in turn (an ALSA that starts without a card does not end the search); with
+// none, SDL's dummy driver (silence, same timing), `off` saying why.
+SDL_AudioDeviceID open_device(SdlAudioBackend* owner, int& rate, std::string& driver, std::string& off) {
+  quiet_alsa();
   SDL_AudioSpec want{}, have{};
   want.freq = rate;
   want.format = AUDIO_F32SYS;
@@ -71,20 +128,32 @@ SDL_AudioDeviceID open_device(SdlAudioBackend* owner, int& rate, std::string& dr
   want.samples = 1024;
   want.callback = audio_callback;
   want.userdata = owner;
-  for (const char* fallback : {static_cast<const char*>(nullptr), "dummy"}) {
-    if (fallback) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      SDL_setenv("SDL_AUDIODRIVER", fallback, 1);
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
-    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id != 0) {
-      rate = have.freq;
-      driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+  auto opened = [&](SDL_AudioDeviceID id) {
+    rate = have.freq;
+    driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+    return id;
+  };
+  const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
+  std::string why, started_why;  // the last failure, the last one of a driver that started
+  bool started = false;
+  if (chosen && *chosen) {
+    if (SDL_AudioDeviceID id = try_driver(nullptr, false, want, have, why, started)) {
+      opened(id);
+      if (driver == "dummy") off = std::string("SDL_AUDIODRIVER is ") + chosen;
       return id;
     }
+    why = std::string("SDL_AUDIODRIVER=") + chosen + ": " + why;
+  } else {
+    for (const std::string& name : drivers_to_try()) {
+      if (SDL_AudioDeviceID id = try_driver(name.c_str(), false, want, have, why, started)) return opened(id);
+      if (started) started_why = why;
+    }
+    if (!started_why.empty()) why = started_why;
+    if (why.empty()) why = "SDL has no sound driver";
   }
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  off = why;
+  if (SDL_AudioDeviceID id = try_driver("dummy", true, want, have, why, started)) return opened(id);
+  off += "; SDL's dummy driver failed too: " + why;
   return 0;
 }
 
@@ -93,7 +162,7 @@ SDL_AudioDeviceID open_device(SdlAudioBackend* owner, int& rate, std::string& dr
 SdlAudioBackend::SdlAudioBackend(bool open, int sample_rate) : impl_(std::make_unique<Impl>()) {
   impl_->rate = sample_rate;
   if (!open) return;
-  impl_->device = open_device(this, impl_->rate, impl_->driver);
+  impl_->device = open_device(this, impl_->rate, impl_->driver, impl_->off_reason);
   impl_->audio_subsystem = impl_->device != 0;
   if (impl_->device) SDL_PauseAudioDevice(impl_->device, 0);
 }
@@ -170,6 +239,7 @@ void SdlAudioBackend::mix(float* out, int frames) {
 
 int SdlAudioBackend::sample_rate() const { return impl_->rate; }
 std::string SdlAudioBackend::driver() const { return impl_->driver; }
+const std::string& SdlAudioBackend::off_reason() const { return impl_->off_reason; }
 std::size_t SdlAudioBackend::sounding() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->voices.size();

@@ -5,7 +5,8 @@
 // within 5 m, then 5 / d) and pan by the side they are on.
 //
 // With no usable sound card it opens SDL's dummy driver (silence, same timing); when even
-// that fails it mixes nowhere. Either way nothing fails.
+// that fails it mixes nowhere. Either way nothing fails, the sound library's own complaints
+// stay off the terminal, and off_reason() says once why there is no sound.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ class SdlAudioBackend : public AudioBackend {
 
   int sample_rate() const;
   std::string driver() const;   // "alsa", "pulseaudio", "dummy", or "" with no device
+  // Why no sound card plays ("ALSA: Couldn't open audio device: ..."), "" when one does (or
+  // no device was asked for).
+  const std::string& off_reason() const;
   std::size_t sounding() const;  // voices started and not yet finished or stopped
 
   struct Impl;

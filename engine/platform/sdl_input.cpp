@@ -111,7 +111,11 @@ int SdlInput::touch_id_for(SDL_FingerID finger, bool create) {
 void SdlInput::apply(TouchControls& c, const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-      if (!e.key.repeat) down_[e.key.keysym.sym] = true;
+      if (!e.key.repeat) {
+        bool& down = down_[e.key.keysym.sym];
+        if (!down) went_down_.insert(e.key.keysym.sym);
+        down = true;
+      }
       break;
     case SDL_KEYUP:
       down_[e.key.keysym.sym] = false;
@@ -159,12 +163,21 @@ void SdlInput::apply_keyboard(TouchControls& c) {
               (held(a.negative[0]) || held(a.negative[1]) ? 1.0f : 0.0f);
     c.set_axis(InputOrigin::Keyboard, a.axis, v);
   }
+  // A key that went down since the last poll counts as pressed this frame even when it is
+  // already up again (a tap shorter than a frame): down and up, so the frame sees the
+  // press and the release. One released and pressed again stays held with both edges.
   for (auto it = key_bindings_.begin(); it != key_bindings_.end();) {
     auto range = key_bindings_.equal_range(it->first);
-    bool any = std::any_of(range.first, range.second, [&](const auto& kv) { return held(kv.second); });
-    c.set_key(InputOrigin::Keyboard, it->first, any);
+    bool now = std::any_of(range.first, range.second, [&](const auto& kv) { return held(kv.second); });
+    bool pressed = std::any_of(range.first, range.second, [&](const auto& kv) { return went_down_.count(kv.second) > 0; });
+    bool& reported = reported_[it->first];
+    if (pressed && reported) c.set_key(InputOrigin::Keyboard, it->first, false);
+    if (pressed || now) c.set_key(InputOrigin::Keyboard, it->first, true);
+    if (!now) c.set_key(InputOrigin::Keyboard, it->first, false);
+    reported = now;
     it = range.second;
   }
+  went_down_.clear();
 }
 
 void SdlInput::apply_gamepads(TouchControls& c) {
@@ -193,6 +206,8 @@ void SdlInput::apply_gamepads(TouchControls& c) {
 
 void SdlInput::release(TouchControls& c) {
   down_.clear();
+  went_down_.clear();
+  reported_.clear();
   c.release_all(InputOrigin::Keyboard);
   c.release_all(InputOrigin::Gamepad);
   if (mouse_held_) c.touch_up(0, c.pointer_position());

@@ -2,8 +2,11 @@
 // The desktop's input devices as one InputSource (internal to engine/platform): the keyboard
 // (axes and bound keys), the mouse as touch 0, real touches, and SDL game controllers.
 // Platform::pump_events hands it the window's events; they take effect at the next input
-// step, so every step of that frame sees them.
+// step, so every step of that frame sees them. A key that goes down and up again between two
+// input steps is still pressed (and released) in the next frame; the axes follow the keys
+// held at the input step.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,8 @@ class SdlInput : public InputSource {
   std::vector<PadBinding> pad_bindings_;
   std::vector<SDL_Event> queue_;
   std::map<SDL_Keycode, bool> down_;
+  std::set<SDL_Keycode> went_down_;        // keys that went down since the last poll
+  std::map<std::string, bool> reported_;   // key name -> held at the last poll
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id
   bool mouse_held_ = false;

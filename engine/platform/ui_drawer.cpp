@@ -1,6 +1,7 @@
 #include "engine/platform/ui_drawer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include <imgui.h>
@@ -10,6 +11,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/platform/overlay_drawer.hpp"
+#include "engine/platform/ui_fonts.hpp"
 #include "engine/platform/ui_shapes.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -25,16 +27,23 @@ struct Box {
   ImVec2 min, max;
 };
 
-// Pixels (origin bottom-left, y up) to ImGui points (origin top-left, y down).
+// Pixels (origin bottom-left, y up) to ImGui points (origin top-left, y down). Edges go to
+// whole pixels, so rects that meet or cover each other do so exactly: the anti-aliased rim
+// of a rounded button beneath an image of the same rect no longer shows around it.
 Box to_points(const ScreenRect& r, float screen_height, float points) {
-  return {{r.min.x * points, (screen_height - r.max.y) * points}, {r.max.x * points, (screen_height - r.min.y) * points}};
+  auto px = [](float v) { return std::round(v); };
+  return {{px(r.min.x) * points, px(screen_height - r.max.y) * points},
+          {px(r.max.x) * points, px(screen_height - r.min.y) * points}};
 }
 
-glm::vec4 selectable_tint(const SceneObject& o, glm::vec4 c) {
+// A control's own image: darker while a touch holds it, faded while it cannot be used.
+glm::vec4 control_tint(const SceneObject& o, glm::vec4 c) {
+  auto pressed = [&c] { return glm::vec4(glm::vec3(c) * kPressedShade, c.a); };
+  if (const HoldButton* h = o.get_component<HoldButton>(); h && h->held()) return pressed();
   const Selectable* s = o.get_component<Selectable>();
   if (!s || !s->live()) return c;
   if (!s->interactable) c.a *= kDisabledAlpha;
-  else if (s->pressed()) c = glm::vec4(glm::vec3(c) * kPressedShade, c.a);
+  else if (s->pressed()) c = pressed();
   return c;
 }
 
@@ -44,7 +53,7 @@ ImTextureID picture_texture(const Image& img, const UiDrawer::PictureLookup& pic
 }
 
 int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, float points,
-                const UiDrawer::PictureLookup& pictures) {
+                const UiDrawer::PictureLookup& pictures, UiFonts* fonts) {
   const UIRect* rect = o.get_component<UIRect>();
   if (!rect) return 0;
   Box b = to_points(layout.screen_rect(*rect), layout.screen_size().y, points);
@@ -55,9 +64,10 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
     if (!c->live()) continue;
     if (const auto* img = dynamic_cast<const Image*>(c.get())) {
       float rounding = button ? std::min(kButtonRounding * scale, (b.max.y - b.min.y) * 0.5f) : 0.0f;
-      ui_draw::image(list, b.min, b.max, *img, rounding, selectable_tint(o, img->color), picture_texture(*img, pictures));
+      ui_draw::image(list, b.min, b.max, *img, rounding, control_tint(o, img->color), picture_texture(*img, pictures));
     } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-      ui_draw::text(list, b.min, b.max, *text, float(text->font_size) * scale);
+      float pixels = float(text->font_size) * layout.scale();
+      ui_draw::text(list, b.min, b.max, *text, fonts ? fonts->font(pixels) : ImGui::GetFont(), pixels * points);
     } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
       float span = slider->max_value() - slider->min_value();
       float f = span > 0.0f ? (slider->value() - slider->min_value()) / span : 0.0f;
@@ -75,16 +85,17 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
 }  // namespace
 
 int UiDrawer::draw_scene(const Scene& scene, const UILayout& layout, ImDrawList& list, float points,
-                         const PictureLookup& pictures) {
+                         const PictureLookup& pictures, UiFonts* fonts) {
   int drawn = 0;
   scene.walk([&](SceneObject& o) {
-    if (o.active_in_hierarchy()) drawn += draw_object(o, layout, list, points, pictures);
+    if (o.active_in_hierarchy()) drawn += draw_object(o, layout, list, points, pictures, fonts);
     return true;
   });
   return drawn;
 }
 
 void UiDrawer::render(Engine& engine) {
+  if (fonts_) fonts_->prepare();  // sizes the last frame lacked, before ImGui's frame begins
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
@@ -97,8 +108,9 @@ void UiDrawer::render(Engine& engine) {
   io.MouseDown[0] = controls.pointer_held();
   ImGui::NewFrame();
   drawn_ = 0;
-  if (ui && engine.scene()) drawn_ = draw_scene(*engine.scene(), ui->layout(), *ImGui::GetBackgroundDrawList(), points, pictures_);
-  if (ui) draw_overlays(engine, ui->layout().screen_size(), *ImGui::GetBackgroundDrawList(), points);
+  if (ui && engine.scene())
+    drawn_ = draw_scene(*engine.scene(), ui->layout(), *ImGui::GetBackgroundDrawList(), points, pictures_, fonts_);
+  if (ui) draw_overlays(engine, ui->layout().screen_size(), *ImGui::GetBackgroundDrawList(), points, fonts_);
   if (extra_) extra_();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -67,9 +67,8 @@ void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& img, float rou
   }
 }
 
-void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& t, float size) {
-  if (t.text.empty() || size <= 0.0f) return;
-  ImFont* font = ImGui::GetFont();
+void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& t, ImFont* font, float size) {
+  if (t.text.empty() || size <= 0.0f || !font) return;
   ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, t.text.c_str());
   int a = static_cast<int>(t.alignment);
   // Column 0..2 (left, centre, right) and row 0..2 (top, middle, bottom) of the alignment.

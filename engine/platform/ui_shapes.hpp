@@ -14,8 +14,8 @@ ImU32 colour(const glm::vec4& rgba);
 // texture shows the plain tint.
 void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& image, float rounding, glm::vec4 tint,
            ImTextureID texture = nullptr);
-// Text laid out in the rect by its alignment; `size` is the font size in points.
-void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& text, float size);
+// Text laid out in the rect by its alignment in `font`; `size` is the font size in points.
+void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& text, ImFont* font, float size);
 // A track with the part up to the value filled and a round handle.
 void slider(ImDrawList& list, ImVec2 min, ImVec2 max, float fraction, bool interactable);
 // A ring and a knob pushed by the stick's value (x right, y up, length at most 1).

@@ -110,6 +110,8 @@ void UISystem::follow_touch(const Scene& scene, const Touch& touch) {
   }
   claims_.erase(it);
   bool over_self = target_at(scene, touch.position) == target;
+  // Down and up between two frames: the hold button still presses its key for this frame.
+  if (auto* h = dynamic_cast<HoldButton*>(target); h && touch.began && h->held()) tapped_keys_.push_back(upper(h->key));
   target->pointer_released(event_for(*target, touch.position), over_self);
 }
 
@@ -141,9 +143,17 @@ void UISystem::write_on_screen_controls(TouchControls& controls) {
   }
   controls.set_axis(InputOrigin::OnScreen, "Horizontal", horizontal);
   controls.set_axis(InputOrigin::OnScreen, "Vertical", vertical);
+  auto holds = [&](const std::string& k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); };
   for (const auto& k : held_keys_)
-    if (std::find(keys.begin(), keys.end(), k) == keys.end()) controls.set_key(InputOrigin::OnScreen, k, false);
+    if (!holds(k)) controls.set_key(InputOrigin::OnScreen, k, false);
   for (const auto& k : keys) controls.set_key(InputOrigin::OnScreen, k, true);
+  // A tap shorter than a frame: pressed and released in this one.
+  for (const auto& k : tapped_keys_)
+    if (!holds(k)) {
+      controls.set_key(InputOrigin::OnScreen, k, true);
+      controls.set_key(InputOrigin::OnScreen, k, false);
+    }
+  tapped_keys_.clear();
   held_keys_ = std::move(keys);
 }
 
@@ -172,7 +182,10 @@ void UISystem::input(Engine& engine) {
   write_on_screen_controls(controls);
 }
 
-void UISystem::scene_unloading(Scene&) { claims_.clear(); }
+void UISystem::scene_unloading(Scene&) {
+  claims_.clear();
+  tapped_keys_.clear();
+}
 
 ClickResult UISystem::click(Selectable& control) {
   if (covering_overlay(control.engine())) return ClickResult::Covered;

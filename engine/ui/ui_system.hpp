@@ -8,7 +8,8 @@
 //      it; a held one drags its target; one that lifted releases it (a Button that is
 //      still under the touch runs onClick then);
 //   3. writes the on-screen controls into the touch controls (InputOrigin::OnScreen): the
-//      axes of held joysticks, the keys of held hold buttons.
+//      axes of held joysticks, the keys of held hold buttons (a hold button tapped down and
+//      up between two frames presses and releases its key in this one).
 // So button operations run before the frame's starts, physics and updates, and every step of
 // the frame sees the joystick and hold-button state of this frame.
 //
@@ -76,6 +77,7 @@ class UISystem : public EngineSystem {
   std::vector<Claim> claims_;
   std::vector<int> overlay_touches_;  // touches that went down on a covering overlay
   std::vector<std::string> held_keys_;  // keys the hold buttons held at the last input step
+  std::vector<std::string> tapped_keys_;  // hold buttons pressed and released in this input step
 };
 
 // Registers UIRect, Text, Image, Button, Toggle, Slider, VirtualJoystick and HoldButton.

@@ -47,13 +47,15 @@ TEST_F(AdvertScreenshot, CoversTheGameWithTheGamesOwnAdvertAndItsCountdownThenIt
   ASSERT_TRUE(near_colour(before.at(0.95f, 0.05f), kOrange));
 
   ads->request(AdRequest::ShowVideo);
+  shot();  // a text size the font atlas lacks is baked after the frame that first asks for it
   Picture counting = shot();
   EXPECT_TRUE(near_colour(counting.at(0.02f, 0.5f), kBackdrop, 12)) << "the backdrop at the left edge";
   EXPECT_EQ(count(counting, {0.4f, 0.4f}, {0.6f, 0.6f}, kRed), 0) << "the game does not show through";
   EXPECT_EQ(count(counting, {0.8f, 0.0f}, {1.0f, 0.2f}, kOrange), 0) << "nor its buttons";
   EXPECT_GT(count(counting, {0.12f, 0.26f}, {0.88f, 0.44f}, kTitle), 200) << "the title is drawn";
-  // The countdown's pill and its white text in the top-right corner; no close button yet.
-  EXPECT_GT(count(counting, {0.8f, 0.0f}, {1.0f, 0.1f}, {235, 240, 255}, 30), 20) << "countdown text";
+  // The countdown's pill and its white text in the top-right corner (text rasterised at its
+  // own small size: a few dozen near-white pixels); no close button yet.
+  EXPECT_GT(count(counting, {0.8f, 0.0f}, {1.0f, 0.1f}, {235, 240, 255}, 30), 10) << "countdown text";
 
   ads->advance(HouseAds::kCloseDelay);
   Picture closable = shot();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <SDL.h>
 
 #include "engine/audio/audio_system.hpp"
@@ -67,6 +69,42 @@ TEST_F(PlatformInputTest, KeysDriveTheAxesAndTheirBoundKeyNames) {
   EXPECT_TRUE(step().key_held("Fire"));
   key(SDLK_SPACE, false);
   EXPECT_TRUE(step().key_released("Fire"));
+}
+
+TEST_F(PlatformInputTest, AKeyTappedBetweenTwoFramesCountsOnce) {
+  struct Edges {
+    bool pressed, held, released;
+  };
+  struct Case {
+    const char* what;
+    std::vector<bool> events;  // Space down (true) or up (false), in order, before the frame
+    bool held_before;
+    Edges want;
+  };
+  const Case cases[] = {
+      {"tap", {true, false}, false, {true, false, true}},
+      {"two taps", {true, false, true, false}, false, {true, false, true}},
+      {"let go and pressed again", {false, true}, true, {true, true, true}},
+      {"pressed and held", {true}, false, {true, true, false}},
+      {"let go", {false}, true, {false, false, true}},
+  };
+  for (const Case& c : cases) {
+    key(SDLK_SPACE, c.held_before);
+    step();
+    step();  // no edges left from setting up
+    for (bool down : c.events) key(SDLK_SPACE, down);
+    const TouchControls& t = step();
+    EXPECT_EQ(t.key_pressed("Fire"), c.want.pressed) << c.what;
+    EXPECT_EQ(t.key_held("Fire"), c.want.held) << c.what;
+    EXPECT_EQ(t.key_released("Fire"), c.want.released) << c.what;
+    key(SDLK_SPACE, false);
+    step();
+    EXPECT_FALSE(step().key_pressed("Fire")) << c.what << ": the next frame sees no second press";
+  }
+  // The axes follow the keys held at the frame: a tap of W leaves Vertical at rest.
+  key(SDLK_w, true);
+  key(SDLK_w, false);
+  EXPECT_FLOAT_EQ(step().axis("Vertical"), 0.0f);
 }
 
 TEST_F(PlatformInputTest, OneKeyNameStaysHeldWhileAnyOfItsKeysIs) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <GLES3/gl3.h>
 
 #include "engine/core/scene_object.hpp"
+#include "engine/render/light.hpp"
 #include "engine/render/renderer.hpp"
 #include "platform_fixture.hpp"
 
@@ -140,6 +143,139 @@ TEST_F(ScreenshotTest, ShowsATexturesFirstRowAtTheTopOfAFace) {
   Picture p = shot(1);
   EXPECT_TRUE(near_colour(p.at(0.5f, 0.46f), kBlue));
   EXPECT_TRUE(near_colour(p.at(0.5f, 0.54f), {255, 255, 0}));
+}
+
+// Columns of row `y` (from the top) between the first and the last pixel that `test` accepts.
+template <class Test>
+int span_of(const Picture& p, int y, Test test) {
+  int first = -1, last = -1;
+  for (int x = 0; x < p.width; ++x)
+    if (test(p.at(x, y))) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(ScreenshotTest, BigTextIsRasterisedAtItsSizeNotScaledUp) {
+  // A 240-unit "I" (120 px on this half-size window), white on black: its stem's edges go from
+  // black to white within a pixel or so, as a font rasterised at 120 px draws them; a small
+  // bitmap scaled up ramps over several pixels.
+  load(R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "clear_colour": [0, 0, 0, 1]}]},
+    {"name": "Big", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+      {"type": "Text", "text": "I", "fontSize": 240, "color": [1, 1, 1, 1], "alignment": "Center"}]}]})");
+  Picture p = shot(3);  // a size first asked for is baked before the next frame
+  int row = p.height / 2, ramp = 0, solid = 0;
+  for (int x = 0; x < p.width; ++x) {
+    int v = p.at(x, row).r;
+    ramp += v > 40 && v < 215;
+    solid += v >= 215;
+  }
+  EXPECT_GT(solid, 8) << "the stem of a 120 px I is about 12 px wide";
+  EXPECT_LE(ramp, 2) << "pixels between black and white across the stem's two edges";
+  // DejaVu's capital I is 0.63 of the font size (ascent to descent) high.
+  int top = -1, bottom = -1;
+  for (int y = 0; y < p.height; ++y)
+    if (p.at(p.width / 2, y).r >= 128) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  EXPECT_NEAR(bottom - top + 1, 0.63 * 120, 5) << "the I's height";
+}
+
+TEST_F(ScreenshotTest, TheFrameTimeOverlayGrowsWithTheUiScale) {
+  // The window sets the UI's scale when it is resized (SDL's offscreen surface cannot be);
+  // the overlay, like the rest of the UI, is sized by that scale.
+  load(R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "clear_colour": [1, 1, 1, 1]}]}]})");
+  platform().set_overlay_visible(true);
+  UILayout& layout = engine.system<UISystem>()->layout();
+  auto overlay_width = [&](float pixels_per_unit) {
+    layout.set_screen_size(glm::vec2(1280, 720) * pixels_per_unit);
+    Picture p = shot(3);
+    // The overlay's dark box on the white clear colour, in the top-left corner.
+    return span_of(p, int(28 * pixels_per_unit), [](glm::ivec4 c) { return c.r < 160; });
+  };
+  int small = overlay_width(0.25f);
+  int large = overlay_width(0.5f);
+  layout.set_screen_size({float(kWidth), float(kHeight)});
+  platform().set_overlay_visible(false);
+  EXPECT_GT(small, 40) << "a box around the text";
+  EXPECT_NEAR(double(large) / small, 2.0, 0.2) << "twice the scale, twice the overlay: " << small << " px then " << large;
+}
+
+TEST_F(ScreenshotTest, AnImageOverAButtonOfTheSameRectHidesItWhole) {
+  // A white rounded button under a black cover of the same rect, on black, with edges a
+  // quarter pixel off the grid of this half-scale window: nothing of the button shows, not
+  // even the anti-aliased rim of its rounded shape around the cover.
+  load(R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "clear_colour": [0, 0, 0, 1]}]},
+    {"name": "Button", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [201.5, 151.5], "size": [179, 159]},
+      {"type": "Image", "color": [1, 1, 1, 1]}, {"type": "Button"}]},
+    {"name": "Cover", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [201.5, 151.5], "size": [179, 159]},
+      {"type": "Image", "color": [0, 0, 0, 1]}]}]})");
+  Picture p = shot(1);
+  int brightest = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) brightest = std::max(brightest, p.at(x, y).r);
+  EXPECT_LE(brightest, 4) << "a trace of the white button";
+  engine.scene()->find("Cover")->set_active(false);
+  EXPECT_GT(shot(1).at(145, 360 - 115).r, 250) << "the button is there beneath";
+}
+
+TEST_F(ScreenshotTest, AButtonOrHoldButtonDrawsDarkerWhileATouchHoldsIt) {
+  // Two white controls, 200 units square, centred at (200, 200) and (700, 200) units: at
+  // this window's half scale their centres are the pixels (100, 100) and (350, 100), y up.
+  load(R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "clear_colour": [0, 0, 0, 1]}]},
+    {"name": "Tap", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [200, 200], "size": [200, 200]},
+      {"type": "Image", "color": [1, 1, 1, 1]}, {"type": "Button"}]},
+    {"name": "Hold", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [700, 200], "size": [200, 200]},
+      {"type": "Image", "color": [1, 1, 1, 1]}, {"type": "HoldButton", "key": "Fire"}]}]})");
+  ScriptInput& pointer = engine.system<InputSystem>()->script();
+  const glm::vec2 tap{100, 100}, hold{350, 100};
+  auto shade = [&](const Picture& p, glm::vec2 at) { return p.at(int(at.x), p.height - 1 - int(at.y)).r; };
+  Picture idle = shot(1);
+  EXPECT_GT(shade(idle, tap), 245);
+  EXPECT_GT(shade(idle, hold), 245);
+  for (glm::vec2 at : {tap, hold}) {
+    pointer.pointer_down(at);
+    Picture held = shot(1);
+    glm::vec2 other = at == tap ? hold : tap;
+    EXPECT_NEAR(shade(held, at), 0.75 * 255, 12) << "held at " << at.x;
+    EXPECT_GT(shade(held, other), 245) << "the other one, while " << at.x << " is held";
+    pointer.pointer_up(at);
+    EXPECT_GT(shade(shot(1), at), 245) << "released at " << at.x;
+  }
+}
+
+TEST_F(ScreenshotTest, FarSurfacesKeepTheirLitColourAndFogByDistance) {
+  // A 100 m red box straight ahead, the sun on the face the camera sees, no ambient light and
+  // a blue fog: the centre shows red * f + blue * (1 - f), f = exp(-density * distance).
+  load(R"({"objects": [
+    {"name": "Camera", "components": [{"type": "Camera", "far": 1000}]},
+    {"name": "Sun", "components": [{"type": "Light", "colour": [1, 1, 1], "ambient": [0, 0, 0],
+      "fog_colour": [0, 0, 1]}]},
+    {"name": "Far", "components": [{"type": "Renderer", "mesh": {"shape": "box", "size": [100, 100, 100]},
+      "material": {"name": "Red", "colour": [1, 0, 0, 1]}}]}]})");
+  struct Case {
+    float distance;  // metres to the facing side
+    float density;   // fog per metre
+  };
+  const Case cases[] = {{20, 0}, {300, 0}, {500, 0}, {850, 0}, {400, 0.002f}, {40, 0.01f}};
+  Light& sun = get<Light>("Sun");
+  for (const Case& c : cases) {
+    engine.scene()->find("Far")->set_position({0, 0, c.distance + 50});
+    sun.fog_density = c.density;
+    Picture p = shot(1);
+    float f = std::exp(-c.density * c.distance);
+    glm::ivec3 want{int(std::lround(255 * f)), 0, int(std::lround(255 * (1 - f)))};
+    EXPECT_TRUE(near_colour(p.at(0.5f, 0.5f), want, 12))
+        << "at " << c.distance << " m with fog " << c.density << ": got " << p.at(0.5f, 0.5f).r << ","
+        << p.at(0.5f, 0.5f).g << "," << p.at(0.5f, 0.5f).b << ", want " << want.r << ",0," << want.b;
+  }
 }
 
 TEST_F(ScreenshotTest, LeavesNoGlErrorBehindAFrameOfSceneAndUi) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include "engine/audio/audio_clip.hpp"
 
@@ -131,6 +134,64 @@ TEST(SdlAudioDevice, OpensSilentlyWithoutASoundCard) {
   speaker.start(v);  // played on SDL's audio thread; nothing to hear, nothing fails
   for (int waited = 0; speaker.sounding() > 0 && waited < 2000; waited += 10) SDL_Delay(10);  // ms
   EXPECT_EQ(speaker.sounding(), 0u) << "the dummy device consumes sound in real time";
+}
+
+// Runs `f` with the process's stderr going into a file; returns what was written there.
+template <class F>
+std::string stderr_of(F f) {
+  std::fflush(stderr);
+  char path[] = "/tmp/mm_stderr_XXXXXX";
+  int file = mkstemp(path);
+  int saved = dup(2);
+  dup2(file, 2);
+  f();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  lseek(file, 0, SEEK_SET);
+  char buffer[4096];
+  for (ssize_t n; (n = read(file, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+  close(file);
+  unlink(path);
+  return text;
+}
+
+TEST(SdlAudioDevice, WithoutASoundCardItSaysWhyAndTheSoundLibraryPrintsNothing) {
+  struct Case {
+    const char* driver;  // SDL_AUDIODRIVER, null: unset
+    const char* reason;  // part of the reason sound is off
+  };
+  const Case cases[] = {{nullptr, ""},
+                        {"alsa", "SDL_AUDIODRIVER=alsa: "},
+                        {"pulseaudio", "SDL_AUDIODRIVER=pulseaudio: "},
+                        {"nonsense", "SDL_AUDIODRIVER=nonsense: "},
+                        {"dummy", "SDL_AUDIODRIVER is dummy"}};
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  for (const Case& c : cases) {
+    const char* name = c.driver ? c.driver : "(unset)";
+    if (c.driver) setenv("SDL_AUDIODRIVER", c.driver, 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    std::string driver, reason;
+    std::string printed = stderr_of([&] {
+      SdlAudioBackend speaker(true);
+      driver = speaker.driver();
+      reason = speaker.off_reason();
+    });
+    const char* after = std::getenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(after ? std::string(after) : "(unset)", c.driver ? c.driver : "(unset)") << name << ": left as it was";
+    if (driver != "dummy") {  // this machine plays sound through that driver
+      EXPECT_EQ(reason, "") << name << " plays through " << driver;
+      continue;
+    }
+    EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << name << ": " << reason;
+    if (std::string(c.reason).ends_with(": "))
+      EXPECT_GT(reason.size(), std::string(c.reason).size()) << name << ": says why: " << reason;
+    EXPECT_EQ(printed, "") << name << ": the terminal stays clean";
+  }
+  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

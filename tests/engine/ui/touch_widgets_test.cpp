@@ -123,6 +123,25 @@ TEST_F(OnScreen, HoldButtonsHoldTheirKeyUntilTheLastFingerLifts) {
   EXPECT_TRUE(input->controls().key_released("Fire"));
 }
 
+TEST_F(OnScreen, AHoldButtonTappedBetweenTwoFramesPressesItsKeyInTheNext) {
+  fingers->down(1, {850, 150});
+  fingers->up(1, {850, 150});
+  step();
+  EXPECT_TRUE(input->controls().key_pressed("Fire")) << "the tap is seen";
+  EXPECT_TRUE(input->controls().key_released("Fire"));
+  EXPECT_FALSE(echo->fire) << "and it is not held";
+  step();
+  EXPECT_FALSE(input->controls().key_pressed("Fire")) << "once";
+  // A tap on one button while another holds the same key changes nothing.
+  fingers->down(2, {1050, 150});
+  step();
+  fingers->down(1, {850, 150});
+  fingers->up(1, {850, 150});
+  step();
+  EXPECT_TRUE(echo->fire);
+  EXPECT_FALSE(input->controls().key_released("Fire"));
+}
+
 TEST_F(OnScreen, ASecondFingerCannotTakeOverAHeldJoystick) {
   fingers->down(1, {300, 200});
   step();
