@@ -8,11 +8,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/console.hpp"
 #include "app/engine_setup.hpp"
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/platform/debug_overlay.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/store.hpp"
 
@@ -154,6 +156,8 @@ int run_window(const Options& o) {
     mm::install_systems(engine, mm::EngineSetup{false});
     platform->on_focus_lost = [&engine] { pause_level(engine); };
     if (!load_first_scene(engine, o)) return 1;
+    mm::LiveConsole console(engine, *store);  // the debug overlay's console (F1)
+    platform->debug_overlay().set_console_hook([&console](const std::string& line) { return console.run(line); });
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -175,6 +179,7 @@ int run_window(const Options& o) {
       platform->present();
       if (last_frame) break;
     }
+    platform->debug_overlay().set_console_hook({});
   }  // the engine goes before the platform it is installed in
   return status;
 }
