@@ -25,12 +25,29 @@ using Json = nlohmann::json;
 constexpr float kTextPixels = 16.0f;  // the overlay's text height; the font atlas is rasterised larger
 constexpr float kMargin = 10.0f;      // points between the windows and the screen's edges
 constexpr float kTop = 80.0f;         // points left free at the top for the frame-time overlay
-constexpr float kTreeShare = 0.62f;   // share of the screen height for the tree and info windows
+constexpr float kConsoleShare = 0.25f;  // share of the screen height for the console
+constexpr float kConsoleMin = 120.0f;   // points
+constexpr float kSideShare = 0.34f;     // share of the screen width for the tree and for the engine window
 constexpr float kBackground = 0.92f;  // window background opacity
+constexpr std::string_view kUntagged = "Untagged";  // the tag of objects given none
 const ImVec4 kErrorColour(1.0f, 0.45f, 0.40f, 1.0f);
 const ImVec4 kInputColour(0.55f, 0.80f, 1.0f, 1.0f);
 const ImVec4 kInactiveColour(0.55f, 0.55f, 0.58f, 1.0f);
 const ImVec4 kComponentColour(0.95f, 0.80f, 0.45f, 1.0f);
+
+// Where the windows first appear: the tree on the left, the engine's steps on the right, the
+// console along the bottom.
+struct Layout {
+  float console_top, console_height, side_height, side_width;
+};
+Layout first_layout(ImVec2 display) {
+  Layout l;
+  l.console_height = std::max(kConsoleMin, display.y * kConsoleShare);
+  l.console_top = std::max(kTop, display.y - l.console_height - kMargin);
+  l.side_height = std::max(kConsoleMin, l.console_top - kTop - kMargin);
+  l.side_width = display.x * kSideShare;
+  return l;
+}
 
 std::string field_label(const Component& c, const FieldInfo& f) { return c.type_name() + "." + f.name; }
 
@@ -171,6 +188,9 @@ void DebugOverlay::set_visible(bool visible) {
   visible_ = visible;
   owns_press_ = false;
   owned_fingers_.clear();
+  pressed_keys_.clear();
+  late_keyups_.clear();
+  due_keyups_.clear();
   mouse_down_ = mouse_clicked_ = false;
   wheel_ = 0.0f;
   keyboard_ = false;
@@ -198,12 +218,20 @@ bool DebugOverlay::handle_event(const SDL_Event& e) {
   if (!visible_) return false;
   switch (e.type) {
     case SDL_KEYDOWN:
+      pressed_keys_.push_back(e.key.keysym.scancode);
+      ImGui_ImplSDL2_ProcessEvent(&e);
+      return keyboard_;
     case SDL_TEXTINPUT:
       ImGui_ImplSDL2_ProcessEvent(&e);
       return keyboard_;
     case SDL_KEYUP:
-      ImGui_ImplSDL2_ProcessEvent(&e);
-      return false;  // the game always sees a release, so no key stays held
+      // A tap shorter than a frame (a quick Enter) would never show as held: its release
+      // reaches ImGui a frame late. The game always sees a release at once.
+      if (std::find(pressed_keys_.begin(), pressed_keys_.end(), e.key.keysym.scancode) != pressed_keys_.end())
+        late_keyups_.push_back(e);
+      else
+        ImGui_ImplSDL2_ProcessEvent(&e);
+      return false;
     case SDL_MOUSEMOTION:
       mouse_x_ = float(e.motion.x);
       mouse_y_ = float(e.motion.y);
@@ -248,8 +276,12 @@ bool DebugOverlay::handle_event(const SDL_Event& e) {
   }
 }
 
-bool DebugOverlay::feed_pointer() {
+bool DebugOverlay::feed_input() {
   if (!visible_) return false;
+  for (const SDL_Event& e : due_keyups_) ImGui_ImplSDL2_ProcessEvent(&e);
+  due_keyups_ = std::move(late_keyups_);
+  late_keyups_.clear();
+  pressed_keys_.clear();
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = ImVec2(mouse_x_, mouse_y_);
   // A press and release between two frames still shows as one frame held: the click counts.
@@ -293,9 +325,9 @@ void DebugOverlay::record_window() {
 }
 
 void DebugOverlay::draw_scene_window(Engine& engine) {
-  ImVec2 display = ImGui::GetIO().DisplaySize;
+  Layout layout = first_layout(ImGui::GetIO().DisplaySize);
   ImGui::SetNextWindowPos(ImVec2(kMargin, kTop), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(display.x * 0.34f, display.y * kTreeShare), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(layout.side_width, layout.side_height), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(kBackground);
   Scene* scene = engine.scene();
   std::string title = "Scene: " + (scene ? scene->name() : std::string("(none)")) + "###debug-scene";
@@ -305,8 +337,10 @@ void DebugOverlay::draw_scene_window(Engine& engine) {
     if (!scene) {
       ImGui::TextDisabled("no scene is loaded");
     } else {
-      ImGui::TextDisabled("%zu objects; the box is the own active flag, grey: inactive in the hierarchy",
+      ImGui::PushTextWrapPos(0.0f);
+      ImGui::TextDisabled("%zu objects. The box is an object's own active flag; grey: inactive in the hierarchy.",
                           scene->object_count());
+      ImGui::PopTextWrapPos();
       ImGui::Separator();
       for (SceneObject* root : scene->roots()) draw_object(*root);
     }
@@ -327,10 +361,11 @@ void DebugOverlay::draw_object(SceneObject& o) {
   }
   ImGui::SameLine();
   bool dim = !o.active_in_hierarchy();
+  bool tagged = !o.tag().empty() && o.tag() != kUntagged;
   if (dim) ImGui::PushStyleColor(ImGuiCol_Text, kInactiveColour);
   bool open = ImGui::TreeNodeEx("##node", ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick |
                                              ImGuiTreeNodeFlags_SpanAvailWidth,
-                                "%s%s%s", o.name().c_str(), o.tag().empty() ? "" : "  #", o.tag().c_str());
+                                "%s%s%s", o.name().c_str(), tagged ? "  #" : "", tagged ? o.tag().c_str() : "");
   if (dim) ImGui::PopStyleColor();
   if (open) {
     ImGui::TextDisabled("active: own %s, in hierarchy %s", o.active_self() ? "on" : "off",
@@ -483,9 +518,9 @@ void DebugOverlay::draw_info_window(Engine& engine) {
     }
   }
   ImVec2 display = ImGui::GetIO().DisplaySize;
-  float width = display.x * 0.34f;
-  ImGui::SetNextWindowPos(ImVec2(display.x - width - kMargin, kTop), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(width, display.y * kTreeShare), ImGuiCond_FirstUseEver);
+  Layout layout = first_layout(display);
+  ImGui::SetNextWindowPos(ImVec2(display.x - layout.side_width - kMargin, kTop), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(layout.side_width, layout.side_height), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(kBackground);
   bool open = ImGui::Begin("Engine###debug-engine");
   record_window();
@@ -589,10 +624,9 @@ int DebugOverlay::browse_history(ImGuiInputTextCallbackData* data) {
 
 void DebugOverlay::draw_console_window() {
   ImVec2 display = ImGui::GetIO().DisplaySize;
-  float top = kTop + display.y * kTreeShare + kMargin;
-  ImGui::SetNextWindowPos(ImVec2(kMargin, top), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(display.x - 2 * kMargin, std::max(80.0f, display.y - top - kMargin)),
-                           ImGuiCond_FirstUseEver);
+  Layout layout = first_layout(display);
+  ImGui::SetNextWindowPos(ImVec2(kMargin, layout.console_top), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(display.x - 2 * kMargin, layout.console_height), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(kBackground);
   bool open = ImGui::Begin("Console###debug-console");
   record_window();

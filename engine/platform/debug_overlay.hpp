@@ -24,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-union SDL_Event;
+#include <SDL_events.h>
 struct ImGuiInputTextCallbackData;
 
 namespace mm {
@@ -109,9 +109,9 @@ class DebugOverlay {
   // --- platform hooks ---
   // Sees each window event first while visible; true when the event is the overlay's alone.
   bool handle_event(const SDL_Event& event);
-  // Just before the ImGui frame begins: while visible sets ImGui's pointer from the real
-  // mouse and returns true; false leaves it to the touch-control pointer.
-  bool feed_pointer();
+  // Just before the ImGui frame begins: while visible feeds ImGui the real mouse and the
+  // keys released since and returns true; false leaves ImGui's pointer to the touch controls.
+  bool feed_input();
   // Inside the ImGui frame: draws the windows and applies the edits made in them.
   void draw(Engine& engine);
   // Runs the console lines entered since the last call. Outside the frame: a command may run
@@ -159,6 +159,9 @@ class DebugOverlay {
   float wheel_ = 0.0f;
   bool owns_press_ = false;
   std::vector<std::int64_t> owned_fingers_;
+  std::vector<int> pressed_keys_;       // scancodes pressed since the last frame began
+  std::vector<SDL_Event> late_keyups_;  // their releases, shown to ImGui one frame late
+  std::vector<SDL_Event> due_keyups_;
   bool keyboard_ = false;  // ImGui wanted the keyboard in the last frame
   float font_scale_ = 0.5f;
 

@@ -155,7 +155,7 @@ void Platform::install(Engine& engine) {
   engine.add_system(std::make_unique<RenderSystem>(std::make_unique<SharedRenderBackend>(p.renderer)));
   auto& drawer = engine.add_system(std::make_unique<UiDrawer>([&p] { p.draw_overlay(); p.debug.draw(*p.engine); },
                                                [&p](const std::string& name) { return p.renderer->target_texture(name); }));
-  drawer.set_pointer_override([&p] { return p.debug.feed_pointer(); });
+  drawer.set_input_override([&p] { return p.debug.feed_input(); });
   if (engine.system<AudioSystem>()) {
     engine.log().warning("platform: the engine already has an audio system; it keeps its backend");
   } else if (p.def.sound) {

@@ -91,7 +91,7 @@ void UiDrawer::render(Engine& engine) {
   const TouchControls& controls = touch_controls(engine);
   const UISystem* ui = engine.system<UISystem>();
   float height = ui ? ui->layout().screen_size().y : io.DisplaySize.y / points;
-  if (!pointer_override_ || !pointer_override_()) {
+  if (!input_override_ || !input_override_()) {
     glm::vec2 p = controls.pointer_position();
     io.MousePos = ImVec2(p.x * points, (height - p.y) * points);
     io.MouseDown[0] = controls.pointer_held();

@@ -27,9 +27,9 @@ class UiDrawer : public EngineSystem {
   explicit UiDrawer(std::function<void()> extra = {}, PictureLookup pictures = {})
       : extra_(std::move(extra)), pictures_(std::move(pictures)) {}
 
-  // Called just before the ImGui frame begins; when it returns true it has set ImGui's
-  // pointer itself (the debug overlay) and the touch-control pointer is left out.
-  void set_pointer_override(std::function<bool()> fn) { pointer_override_ = std::move(fn); }
+  // Called just before the ImGui frame begins; when it returns true it has fed ImGui's
+  // input itself (the debug overlay) and the touch-control pointer is left out.
+  void set_input_override(std::function<bool()> fn) { input_override_ = std::move(fn); }
 
   void render(Engine& engine) override;
   int drawn() const { return drawn_; }  // components drawn in the last frame
@@ -42,7 +42,7 @@ class UiDrawer : public EngineSystem {
  private:
   std::function<void()> extra_;
   PictureLookup pictures_;
-  std::function<bool()> pointer_override_;
+  std::function<bool()> input_override_;
   int drawn_ = 0;
 };
 
