@@ -300,10 +300,20 @@ void DebugOverlay::run_queued() {
 
 // --- drawing ---
 
+bool DebugOverlay::FieldKey::is(const Component& c, const FieldInfo& f) const {
+  return field == &f && component.get() == &c;
+}
+
 void DebugOverlay::draw(Engine& engine) {
   if (!visible_) return;
   windows_.clear();
   console_input_ = {};
+  if (engine.scene() != shown_scene_) {
+    // What was kept about the old scene's objects names nothing in the new one.
+    shown_scene_ = engine.scene();
+    triggers_seen_.clear();
+    triggers_seen_at_ = -1.0;
+  }
   ImGuiIO& io = ImGui::GetIO();
   if (io.Fonts && io.Fonts->Fonts.Size > 0 && io.Fonts->Fonts[0]->FontSize > 0.0f)
     font_scale_ = std::min(1.0f, kTextPixels / io.Fonts->Fonts[0]->FontSize);
@@ -432,11 +442,10 @@ void DebugOverlay::edit_field(Component& c, const FieldInfo& f, Json value) {
     Component* x = ref.get();
     if (!x) return;
     std::string error = apply_field(*x, *field, value);
-    FieldKey key{x, field};
     if (!error.empty()) {
-      error_field_ = key;
+      error_field_ = {Ref<Component>(x), field};
       error_ = std::move(error);
-    } else if (error_field_ == key) {
+    } else if (error_field_.is(*x, *field)) {
       error_field_ = {};
       error_.clear();
     }
@@ -489,7 +498,7 @@ void DebugOverlay::draw_field(Component& c, const FieldInfo& f) {
       if (ImGui::InputText("##v", &s, ImGuiInputTextFlags_EnterReturnsTrue)) {
         Json parsed = Json::parse(s, nullptr, false);
         if (parsed.is_discarded()) {
-          error_field_ = {&c, &f};
+          error_field_ = {Ref<Component>(c), &f};
           error_ = apply_field_text(c, f, s);  // the message that names the field
         } else {
           edit_field(c, f, std::move(parsed));
@@ -499,7 +508,7 @@ void DebugOverlay::draw_field(Component& c, const FieldInfo& f) {
       break;
     }
   }
-  if (error_field_ == FieldKey{&c, &f}) {
+  if (error_field_.is(c, f)) {
     ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
     ImGui::TextWrapped("%s", error_.c_str());
     ImGui::PopStyleColor();

@@ -24,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/handle.hpp"
+
 #include <SDL_events.h>
 struct ImGuiInputTextCallbackData;
 
@@ -125,10 +127,11 @@ class DebugOverlay {
   bool has_keyboard() const { return keyboard_; }
 
  private:
+  // A field of one component; a destroyed component's key matches nothing.
   struct FieldKey {
-    const void* component = nullptr;
+    Ref<Component> component;
     const FieldInfo* field = nullptr;
-    bool operator==(const FieldKey&) const = default;
+    bool is(const Component& c, const FieldInfo& f) const;
   };
 
   void record_window();
@@ -169,6 +172,7 @@ class DebugOverlay {
   Box console_input_;
   std::vector<std::function<void()>> edits_;  // applied after the windows are drawn
 
+  const void* shown_scene_ = nullptr;  // identity only: the scene drawn last
   FieldKey error_field_;  // the field whose last edit failed, and why
   std::string error_;
 
