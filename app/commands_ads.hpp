@@ -1,8 +1,6 @@
 #pragma once
-// Runner commands for the ad service (HouseAds):
-//   expect ads REQUEST...   exactly the ad requests since the last `expect ads`, in order;
-//                           none after it means no request
-//   ads dismiss             the player closes the video or interstitial advert
+// Runner commands for the ad service (HouseAds): `expect ads`, `expect advert`, `ads dismiss`,
+// `ads tap-close` (listed with every other command in app/scenario.hpp).
 namespace mm {
 
 class ScenarioRunner;

@@ -1,7 +1,6 @@
 #pragma once
-// Scenario runner commands of the audio module:
-//   expect sound TARGET playing|stopped   (the first AudioSource on the target; paused counts
-//                                          as stopped)
+// Runner commands of the audio module: `expect sound` (listed with every other command in
+// app/scenario.hpp).
 namespace mm {
 
 class ScenarioRunner;

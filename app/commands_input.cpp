@@ -1,8 +1,6 @@
 #include "app/commands_input.hpp"
 
-#include <cstdlib>
-
-#include "app/scenario.hpp"
+#include "app/command_args.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -11,18 +9,8 @@ namespace mm {
 namespace {
 
 using Args = ScenarioRunner::Args;
-
-void need(const Args& a, std::size_t count, const char* usage) {
-  if (a.size() != count) throw ScenarioError(std::string("usage: ") + usage);
-}
-
-float number(const Token& t, const char* usage) {
-  char* end = nullptr;
-  double d = std::strtod(t.text.c_str(), &end);
-  if (t.quoted || t.text.empty() || *end != '\0')
-    throw ScenarioError("'" + t.text + "' is not a number (usage: " + usage + ")");
-  return static_cast<float>(d);
-}
+using arg::need;
+using arg::number;
 
 ScriptInput& script(ScenarioRunner& r) {
   auto* input = r.engine().system<InputSystem>();
@@ -30,11 +18,7 @@ ScriptInput& script(ScenarioRunner& r) {
   return input->script();
 }
 
-bool down_or_up(const Token& t, const char* usage) {
-  if (t.text == "down") return true;
-  if (t.text == "up") return false;
-  throw ScenarioError(std::string("usage: ") + usage);
-}
+bool down_or_up(const Token& t, const char* usage) { return arg::word(t, {"down", "up"}, usage) == 0; }
 
 Selectable& clickable_on(SceneObject& o) {
   for (const auto& c : o.components())
@@ -60,9 +44,27 @@ void add_input_commands(ScenarioRunner& runner) {
     const char* usage = "pointer down|up X Y, or pointer move X Y";
     need(a, 3, usage);
     glm::vec2 at(number(a[1], usage), number(a[2], usage));
-    if (a[0].text == "move") script(r).pointer_move(at);
-    else if (down_or_up(a[0], usage)) script(r).pointer_down(at);
-    else script(r).pointer_up(at);
+    switch (arg::word(a[0], {"down", "up", "move"}, usage)) {
+      case 0: script(r).pointer_down(at); break;
+      case 1: script(r).pointer_up(at); break;
+      default: script(r).pointer_move(at); break;
+    }
+  });
+  runner.add_command("tap", [](ScenarioRunner& r, const Args& a) {
+    need(a, 1, "tap TARGET");
+    SceneObject& o = arg::target(r, a[0]);
+    const UIRect* rect = o.get_component<UIRect>();
+    if (!rect) throw ScenarioError("object '" + o.path() + "' has no UIRect, so it has no place on the screen to tap");
+    auto* ui = r.engine().system<UISystem>();
+    if (!ui) throw ScenarioError("the engine has no UI system");
+    glm::vec2 at = ui->layout().screen_rect(*rect).center();
+    script(r).pointer_down(at);
+    script(r).pointer_up(at);
+  });
+  runner.add_command("focus", [](ScenarioRunner& r, const Args& a) {
+    need(a, 1, "focus lost");
+    arg::word(a[0], {"lost"}, "focus lost");
+    script(r).focus_lost();
   });
   runner.add_command("click", [](ScenarioRunner& r, const Args& a) {
     need(a, 1, "click TARGET");

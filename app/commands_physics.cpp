@@ -1,15 +1,15 @@
 #include "app/commands_physics.hpp"
 
-#include "app/scenario.hpp"
+#include "app/command_args.hpp"
 #include "engine/physics/physics.hpp"
 
 namespace mm {
 
 void add_physics_commands(ScenarioRunner& runner) {
   runner.add_command("touch", [](ScenarioRunner& r, const ScenarioRunner::Args& a) {
-    if (a.size() != 2) throw ScenarioError("usage: touch TARGET OTHER");
-    SceneObject& target = *r.require_target(a[0].text);
-    SceneObject& other = *r.require_target(a[1].text);
+    arg::need(a, 2, "touch TARGET OTHER");
+    SceneObject& target = arg::target(r, a[0]);
+    SceneObject& other = arg::target(r, a[1]);
     Collider* collider = other.get_component<Collider>();
     if (!collider) throw ScenarioError("object '" + other.path() + "' has no collider");
     PhysicsSystem* physics = physics_of(r.engine());

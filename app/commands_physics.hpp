@@ -2,6 +2,7 @@
 
 namespace mm {
 class ScenarioRunner;
-// touch TARGET OTHER: a trigger entry of OTHER's collider into TARGET, as a physics step reports it.
+// Runner commands of the physics module: `touch` (listed with every other command in
+// app/scenario.hpp).
 void add_physics_commands(ScenarioRunner& runner);
 }  // namespace mm

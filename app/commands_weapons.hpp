@@ -2,7 +2,7 @@
 
 namespace mm {
 class ScenarioRunner;
-// damage TARGET AMOUNT: sends "ApplyDamage" to TARGET with that amount and no owner, as a
-// weapon's hit would (no receiver is required).
+// Runner commands of the weapons kit: `damage` (listed with every other command in
+// app/scenario.hpp). No receiver of "ApplyDamage" is required.
 void add_weapons_commands(ScenarioRunner& runner);
 }  // namespace mm

@@ -1,9 +1,83 @@
 #pragma once
 // The scenario runner: a text file of commands, one per line ('#' starts a comment), that
-// drives the engine headless and checks what happened. The same commands serve as the
-// in-game developer console. Systems add their own commands with add_command().
-// `expect active` tests active in the hierarchy; `expect active-self` the object's own flag.
+// drives the engine and checks what happened, headless or in a window (see Screen). The same
+// commands serve as the in-game developer console. An `expect` that fails prints the file, the
+// line, what was expected and what was found, and the scenario goes on; a bad line (an unknown
+// command, target, class or field, a wrong count, a word that is not a number) stops it.
+//
+// Targets: PATH (an object by path from the scene root), @Class (the object of the first
+// behaviour of that class whose object is active in the hierarchy, else the first there is),
+// @Class.field (the object that reference field refers to), @Class.field[i] (entry i of a list
+// field). A target that refers to nothing is not active. Values: integers, floats (compared
+// within 1e-4 unless the command takes a tolerance), true, false, none (an empty reference),
+// "text" (escapes \" \\ \n), and JSON lists and objects (an expected object names only the
+// members that must match).
+//
+// Every command, by the file that adds it (app/commands_<topic>.cpp; the runner's own topics are
+// always there, engine modules' come with add_all_commands in app/engine_setup):
+//
+// time
+//   seed N                              reseed the one random generator
+//   frame-time SECONDS                  the fixed frame time frames advance by (default 1/60)
+//   frames N                            run N frames
+//   seconds S                           run frames until S of frame time have passed
+//   expect time-scale V
+// store
+//   store set-int KEY V                 store set-float KEY V
+//   expect store-int KEY V              expect store-float KEY V
+// scene
+//   load SCENE                          by name; takes effect at the end of the next frame
+//   expect scene NAME
+//   expect count-tag TAG N              N active objects carry the tag
+// objects
+//   call TARGET Class.Operation [ARG]   ARG when the operation takes an integer or a text
+//   set TARGET Component.field V        a registered field of a behaviour or engine component
+//   static set Class.field V            expect static Class.field V
+//   teleport TARGET X Y Z               world position, metres
+//   print TARGET                        the object's state as JSON, for humans
+//   expect active TARGET true|false     active in the hierarchy
+//   expect active-self TARGET true|false   the object's own flag
+//   expect text TARGET "..."            the first component of the object with a text field
+//   expect field [TARGET] Class.field V   without TARGET: @Class
+//   expect position TARGET X Y Z [TOL]  world position within TOL metres (default 1e-4)
+// log
+//   expect log "LINE"                   a log line written since the last `expect log`
+// physics
+//   touch TARGET OTHER                  a trigger entry of OTHER's collider into TARGET, as a
+//                                       physics step reports it
+// weapons
+//   damage TARGET AMOUNT                "ApplyDamage" with that amount and no owner, as a hit
+// audio
+//   expect sound TARGET playing|stopped   the first AudioSource on TARGET; paused is stopped
+// input (applied at the input step of the next frame; X Y are screen pixels from the
+// bottom-left corner, y up)
+//   key down|up NAME                    axis NAME VALUE (Horizontal, Vertical)
+//   pointer down|up X Y                 pointer move X Y
+//   click TARGET                        a tap on the object's Button or Toggle
+//   tap TARGET                          pointer down and up at the centre of the object's UIRect
+//                                       on the screen: whatever is on top there takes it
+//   focus lost                          the window loses the input focus, as the platform reports
+// ads
+//   expect ads REQUEST...               exactly the ad requests since the last `expect ads`, in
+//                                       order; none after it means no request. REQUEST is one
+//                                       of show-banner-top-left, hide-banner-top-left,
+//                                       show-banner-top-right, hide-banner-top-right,
+//                                       show-banner-large-top-right, hide-banner-large-top-right,
+//                                       show-video, show-interstitial
+//   expect advert none|video|interstitial ["TEXT"]   the full-screen advert that shows, and a
+//                                       text it draws now ("Close in 3", "X", "Metromorph")
+//   ads dismiss                         the service closes the video or interstitial at once
+//   ads tap-close                       a tap at the centre of the advert's close box
+// view (what the player sees; see the README for what counts as seen)
+//   screenshot FILE                     a PNG of the frame as drawn, FILE relative to the current
+//                                       folder; needs a window (not --headless)
+//   expect distance A B MAX             A's and B's world positions at most MAX metres apart
+//   expect camera TARGET|none           the screen's camera is on TARGET (none: there is none)
+//   expect on-screen TARGET [true|false]   TARGET's origin is seen (false: is not)
+//
+// Commands check their arguments with the shared helpers of app/command_args.hpp.
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -12,6 +86,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.hpp"
@@ -37,6 +112,18 @@ class ScenarioRunner {
  public:
   using Args = std::vector<Token>;
   using Command = std::function<void(ScenarioRunner&, const Args& args)>;
+
+  // The window a run is shown in, filled by main; all empty for a headless run.
+  struct Screen {
+    // Before every frame the runner advances: show the frame drawn last, read the window.
+    std::function<void()> before_frame;
+    // Writes the frame drawn last as a PNG; false with the reason when it cannot.
+    std::function<bool(const std::filesystem::path& file, std::string* error)> screenshot;
+    // Pixels of the drawn frame.
+    std::function<glm::ivec2()> size;
+  };
+  // The size a headless run projects onto (16:9).
+  static constexpr glm::ivec2 kHeadlessScreen{1280, 720};
 
   ScenarioRunner(Engine& engine, Store& store, std::ostream& out);
 
@@ -64,7 +151,15 @@ class ScenarioRunner {
   static bool values_match(const nlohmann::json& expected, const nlohmann::json& found, double tolerance = 1e-4);
   void expect(bool held, const std::string& what_expected, const std::string& what_found);
   void run_frames(long count);
+  void set_screen(Screen screen) { screen_ = std::move(screen); }
+  const Screen& screen() const { return screen_; }
+  bool has_window() const { return static_cast<bool>(screen_.screenshot); }
+  glm::ivec2 screen_size() const;  // the window's drawn frame, else kHeadlessScreen
   double frame_time() const { return frame_time_; }
+  void set_frame_time(double seconds) { frame_time_ = seconds; }
+  // Log lines from this serial on are the ones `expect log` has not looked at yet.
+  std::uint64_t log_cursor() const { return log_cursor_; }
+  void mark_log_read() { log_cursor_ = engine_.log().next_serial(); }
 
   int passed() const { return passed_; }
   int failed() const { return failed_; }
@@ -78,6 +173,7 @@ class ScenarioRunner {
   Store& store_;
   std::ostream& out_;
   std::unordered_map<std::string, Command> commands_;
+  Screen screen_;
   double frame_time_ = 1.0 / 60.0;
   std::uint64_t log_cursor_ = 0;
   std::string file_ = "(console)";

@@ -86,7 +86,16 @@ void GamePlayHandlerCity::LevelFail() {
 
 // --- leaving ---
 
-void GamePlayHandlerCity::pay_level_reward() { AddCoins::Instance->pay(); }
+void GamePlayHandlerCity::pay_level_reward() {
+  // From the kept key and amount: the adder itself may have been picked up since it started.
+  const std::optional<AddCoinsReward>& reward = AddCoins::InstanceReward;
+  if (!reward) {
+    log().error("level reward: no coin adder (AddCoins) has started, so there is no reward key; nothing was paid");
+    return;
+  }
+  Store& store = engine().store();
+  store.set_float(reward->AddTo, store.get_float(reward->AddTo) + reward->amount);
+}
 
 void GamePlayHandlerCity::leave_with_loading(std::string_view scene) {
   engine().set_time_scale(1.0);

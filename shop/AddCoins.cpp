@@ -6,7 +6,10 @@
 
 namespace mm {
 
-void AddCoins::start() { Instance = this; }
+void AddCoins::start() {
+  Instance = this;
+  InstanceReward = AddCoinsReward{AddTo, amount};
+}
 
 void AddCoins::pay() const {
   Store& store = engine().store();

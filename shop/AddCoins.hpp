@@ -1,6 +1,7 @@
 #pragma once
 // A coin pickup: adds `amount` to the float key `AddTo` when touched, then removes itself.
-// The one that started last also names the level reward (key and amount).
+// The one that started last also names the level reward (key and amount), kept by value in
+// InstanceReward so the reward is paid even after that pickup was collected.
 #include <string>
 
 #include "engine/core/behaviour.hpp"

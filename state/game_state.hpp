@@ -7,6 +7,9 @@
 // Published instances: a behaviour stores itself in its class's `Instance` when it starts (the
 // character controller when it wakes). They are handles: once their scene is gone they read
 // as none. A later instance overwrites an earlier one; nothing clears them.
+#include <optional>
+#include <string>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -61,7 +64,16 @@ struct VehicleTransformControlStatics { static inline Ref<VehicleTransformContro
 struct LoadLevelStatics { static inline Ref<LoadLevel> instance; };
 struct HealthBarStatics { static inline Ref<HealthBar> Instance; };
 struct LoadItemStatics { static inline Ref<LoadItem> Instance; };
-struct AddCoinsStatics { static inline Ref<AddCoins> Instance; };
+// The key and amount of the coin adder that started last, kept by value: the level reward is
+// paid from them, also after a pickup destroyed that adder (its Instance then reads as none).
+struct AddCoinsReward {
+  std::string AddTo;
+  float amount = 0.0f;
+};
+struct AddCoinsStatics {
+  static inline Ref<AddCoins> Instance;
+  static inline std::optional<AddCoinsReward> InstanceReward;  // none until an adder starts
+};
 struct TimeRequiredScriptStatics { static inline Ref<TimeRequiredScript> instance; };
 struct SpecificationControlStatics { static inline Ref<SpecificationControl> Instance; };
 struct MainMenuStatics { static inline Ref<MainMenu> Instance; };

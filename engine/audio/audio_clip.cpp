@@ -3,38 +3,34 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+
+#include "engine/data/json_object.hpp"
 
 namespace mm {
 
 namespace {
 
-struct KindInfo {
-  ClipKind kind;
-  const char* name;
-  double default_duration;  // seconds, when a recipe leaves it out
+// The kinds a recipe may name (not None or Samples).
+constexpr EnumName<ClipKind> kKindNames[] = {
+    {ClipKind::Tone, "tone"},   {ClipKind::Noise, "noise"},   {ClipKind::Sweep, "sweep"}, {ClipKind::Chirp, "chirp"},
+    {ClipKind::Click, "click"}, {ClipKind::Engine, "engine"}, {ClipKind::Chord, "chord"},
 };
-constexpr KindInfo kKinds[] = {
-    {ClipKind::Tone, "tone", 0.2},   {ClipKind::Noise, "noise", 0.5},   {ClipKind::Sweep, "sweep", 0.5},
-    {ClipKind::Chirp, "chirp", 0.15}, {ClipKind::Click, "click", 0.03}, {ClipKind::Engine, "engine", 1.0},
-    {ClipKind::Chord, "chord", 0.6},
-};
-constexpr const char* kKindList = "tone, noise, sweep, chirp, click, engine, chord";
+constexpr EnumCodec<ClipKind> kKinds{kKindNames};
 constexpr const char* kFields[] = {"kind", "frequency", "frequency2", "duration", "volume", "harmonics", "notes", "seed"};
 
-const KindInfo* kind_info(ClipKind kind) {
-  for (const auto& k : kKinds)
-    if (k.kind == kind) return &k;
-  return nullptr;
-}
-
-double number_in(const nlohmann::json& v, const char* field, double low, double high) {
-  if (!v.is_number()) throw FieldError(std::string(field) + ": expected a number, found " + json_kind(v));
-  double d = v.get<double>();
-  if (!(d >= low && d <= high))
-    throw FieldError(std::string(field) + ": expected " + std::to_string(low) + " to " + std::to_string(high) +
-                     ", found " + v.dump());
-  return d;
+// Seconds, when a recipe leaves the duration out.
+double default_duration(ClipKind kind) {
+  switch (kind) {
+    case ClipKind::Noise:
+    case ClipKind::Sweep: return 0.5;
+    case ClipKind::Chirp: return 0.15;
+    case ClipKind::Click: return 0.03;
+    case ClipKind::Engine: return 1.0;
+    case ClipKind::Chord: return 0.6;
+    default: return 0.2;
+  }
 }
 
 void hash_in(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
@@ -44,14 +40,10 @@ void hash_in(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (
 const char* to_string(ClipKind kind) {
   if (kind == ClipKind::None) return "none";
   if (kind == ClipKind::Samples) return "samples";
-  return kind_info(kind)->name;
+  return kKinds.name(kind);
 }
 
-std::optional<ClipKind> clip_kind_named(std::string_view name) {
-  for (const auto& k : kKinds)
-    if (name == k.name) return k.kind;
-  return std::nullopt;
-}
+std::optional<ClipKind> clip_kind_named(std::string_view name) { return kKinds.find(name); }
 
 AudioClip AudioClip::from_samples(std::vector<float> samples, int sample_rate) {
   if (sample_rate <= 0) throw std::invalid_argument("AudioClip::from_samples: the sample rate must be above 0");
@@ -94,43 +86,28 @@ bool operator==(const AudioClip& a, const AudioClip& b) {
 }
 
 void Codec<AudioClip>::read(AudioClip& out, const nlohmann::json& v, const ResolveContext&) {
-  if (v.is_null()) {
+  auto o = JsonObject::or_null(v, "a sound recipe", R"({"kind": ...})", kFields);
+  if (!o) {
     out = AudioClip();
     return;
   }
-  if (!v.is_object()) field_expected("a sound recipe {\"kind\": ...} or null", v);
-  for (auto it = v.begin(); it != v.end(); ++it) {
-    bool known = false;
-    for (const char* f : kFields) known = known || it.key() == f;
-    if (!known)
-      throw FieldError("unknown field '" + it.key() +
-                       "' of a sound recipe (fields: kind, frequency, frequency2, duration, volume, harmonics, notes, seed)");
-  }
-  if (!v.contains("kind") || !v["kind"].is_string())
-    throw FieldError(std::string("kind: expected one of ") + kKindList);
-  auto kind = clip_kind_named(v["kind"].get<std::string>());
-  if (!kind) throw FieldError(std::string("kind: expected one of ") + kKindList + ", found " + v["kind"].dump());
   AudioClip c;
-  c.kind = *kind;
-  c.duration = kind_info(*kind)->default_duration;
-  if (v.contains("frequency")) c.frequency = static_cast<float>(number_in(v["frequency"], "frequency", 1.0, 20000.0));
-  if (v.contains("frequency2")) c.frequency2 = static_cast<float>(number_in(v["frequency2"], "frequency2", 1.0, 20000.0));
-  if (v.contains("duration")) c.duration = number_in(v["duration"], "duration", 0.001, 600.0);
-  if (v.contains("volume")) c.volume = static_cast<float>(number_in(v["volume"], "volume", 0.0, 1.0));
-  if (v.contains("harmonics")) {
-    if (!v["harmonics"].is_number_integer()) throw FieldError("harmonics: expected a whole number 0 to 16");
-    c.harmonics = static_cast<int>(number_in(v["harmonics"], "harmonics", 0, 16));
-  }
-  if (v.contains("seed")) {
-    if (!v["seed"].is_number_integer()) throw FieldError("seed: expected a whole number");
-    c.seed = v["seed"].get<int>();
-  }
-  if (v.contains("notes")) {
-    const auto& n = v["notes"];
-    if (!n.is_array()) throw FieldError("notes: expected a list of frequencies (Hz), found " + json_kind(n));
+  c.kind = o->read_required("kind", kKinds);
+  c.duration = default_duration(c.kind);
+  auto hz = [](const nlohmann::json& f) { return static_cast<float>(number_in(f, 1.0, 20000.0)); };
+  o->with("frequency", [&](const nlohmann::json& f) { c.frequency = hz(f); });
+  o->with("frequency2", [&](const nlohmann::json& f) { c.frequency2 = hz(f); });
+  o->with("duration", [&](const nlohmann::json& d) { c.duration = number_in(d, 0.001, 600.0); });
+  o->with("volume", [&](const nlohmann::json& d) { c.volume = static_cast<float>(number_in(d, 0.0, 1.0)); });
+  o->with("harmonics", [&](const nlohmann::json& h) { c.harmonics = whole_in(h, 0, 16); });
+  o->with("seed", [&](const nlohmann::json& n) {
+    c.seed = whole_in(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  });
+  o->with("notes", [&](const nlohmann::json& n) {
+    if (!n.is_array()) field_expected("a list of frequencies (Hz)", n);
     for (std::size_t i = 0; i < n.size(); ++i)
-      c.notes.push_back(static_cast<float>(number_in(n[i], ("notes entry " + std::to_string(i)).c_str(), 1.0, 20000.0)));
-  }
+      JsonObject::about("entry " + std::to_string(i), [&] { c.notes.push_back(hz(n[i])); });
+  });
   out = std::move(c);
 }
 

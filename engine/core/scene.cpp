@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/object_path.hpp"
 #include "engine/data/registry.hpp"
 
 namespace mm {
@@ -174,25 +175,7 @@ std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
   return out;
 }
 
-SceneObject* Scene::find_path(std::string_view path) const {
-  const std::vector<SceneObject*>* level = &roots_;
-  SceneObject* found = nullptr;
-  while (!path.empty()) {
-    auto slash = path.find('/');
-    std::string_view part = path.substr(0, slash);
-    found = nullptr;
-    for (auto* o : *level)
-      if (o->name_ == part) {
-        found = o;
-        break;
-      }
-    if (!found) return nullptr;
-    level = &found->children_;
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return found;
-}
+SceneObject* Scene::find_path(std::string_view path) const { return find_by_path(roots_, path); }
 
 void Scene::walk(const std::function<bool(SceneObject&)>& fn) const {
   std::vector<SceneObject*> stack(roots_.rbegin(), roots_.rend());

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "engine/core/engine.hpp"
+#include "engine/data/field_context.hpp"
+#include "engine/data/json_object.hpp"
 #include "engine/data/registry.hpp"
 
 namespace mm {
@@ -41,23 +43,21 @@ std::optional<Json> read_json_file(const std::filesystem::path& path, std::strin
   }
 }
 
-SceneObject* walk_path(const std::vector<SceneObject*>& level, std::string_view path) {
-  SceneObject* found = nullptr;
-  const std::vector<SceneObject*>* current = &level;
-  while (true) {
-    auto slash = path.find('/');
-    std::string_view part = path.substr(0, slash);
-    found = nullptr;
-    for (auto* o : *current)
-      if (o->name() == part) {
-        found = o;
-        break;
-      }
-    if (!found || slash == std::string_view::npos) return found;
-    current = &found->children();
-    path.remove_prefix(slash + 1);
+// Reads an object's keys; the reader's errors come out located at the file and the object.
+template <class F>
+decltype(auto) located(const std::string& file, const std::string& object, F&& read) {
+  try {
+    return read();
+  } catch (const KeyError& e) {
+    throw ContentError{locate(file, object, e.key(), e.problem())};
+  } catch (const FieldError& e) {
+    throw ContentError{locate(file, object, "", e.what())};
   }
 }
+
+constexpr const char* kSceneKeys[] = {"objects", "settings"};
+constexpr const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+constexpr const char* kIncludeKeys[] = {"template", "name", "tag", "active", "position", "rotation", "scale"};
 
 }  // namespace
 
@@ -73,23 +73,22 @@ class SceneBuilder {
     if (!desc.is_object()) throw ContentError{locate(file, parent_path, "", "an object must be a JSON object, found " + json_kind(desc))};
     if (desc.contains("template")) return include(desc, parent, file, parent_path);
 
-    static const char* keys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+    // The name first: every later error names the object's path.
     std::string name = object_name(desc, file, parent_path);
     std::string path = parent_path.empty() ? name : parent_path + "/" + name;
-    check_keys(desc, keys, file, path);
+    JsonObject keys = located(file, path, [&] { return JsonObject(desc, "an object", kObjectKeys, "key"); });
+    keys.take("name");  // read above
     SceneObject& o = scene_.create_inert(name, parent);
     if (template_root) ctx_root = &o;
     const std::string root_name = template_root ? name : ctx_root_name;
-    apply_pose(o, desc, file, path);
-    if (desc.contains("components")) {
-      const Json& comps = desc["components"];
-      if (!comps.is_array()) throw ContentError{locate(file, path, "components", "expected a list, found " + json_kind(comps))};
-      for (std::size_t i = 0; i < comps.size(); ++i) add_component(o, comps[i], file, path, i, ctx_root, root_name);
+    located(file, path, [&] { apply_pose(o, keys); });
+    if (const Json* comps = keys.take("components")) {
+      if (!comps->is_array()) throw ContentError{locate(file, path, "components", "expected a list, found " + json_kind(*comps))};
+      for (std::size_t i = 0; i < comps->size(); ++i) add_component(o, (*comps)[i], file, path, i, ctx_root, root_name);
     }
-    if (desc.contains("children")) {
-      const Json& kids = desc["children"];
-      if (!kids.is_array()) throw ContentError{locate(file, path, "children", "expected a list, found " + json_kind(kids))};
-      for (const auto& k : kids) build(k, &o, file, path, ctx_root, root_name);
+    if (const Json* kids = keys.take("children")) {
+      if (!kids->is_array()) throw ContentError{locate(file, path, "children", "expected a list, found " + json_kind(*kids))};
+      for (const auto& k : *kids) build(k, &o, file, path, ctx_root, root_name);
     }
     return &o;
   }
@@ -148,51 +147,17 @@ class SceneBuilder {
     return name;
   }
 
-  template <std::size_t N>
-  void check_keys(const Json& desc, const char* (&keys)[N], const std::string& file, const std::string& path) {
-    for (auto it = desc.begin(); it != desc.end(); ++it) {
-      bool known = false;
-      for (const char* k : keys) known = known || it.key() == k;
-      if (!known) throw ContentError{locate(file, path, it.key(), "unknown key of an object")};
-    }
-  }
-
-  void apply_pose(SceneObject& o, const Json& desc, const std::string& file, const std::string& path) {
-    // Each key is read on its own, so an error names the key that failed.
-    auto read = [&](const char* key, auto apply) {
-      if (!desc.contains(key)) return;
-      try {
-        apply(desc[key]);
-      } catch (const FieldError& e) {
-        throw ContentError{locate(file, path, key, e.what())};
-      }
-    };
-    ResolveContext none;
-    read("tag", [&](const Json& v) {
-      std::string tag;
-      Codec<std::string>::read(tag, v, none);
-      o.set_tag(tag);
-    });
-    read("active", [&](const Json& v) {
-      bool active = true;
-      Codec<bool>::read(active, v, none);
-      o.set_active(active);
-    });
-    read("position", [&](const Json& v) {
-      glm::vec3 p;
-      Codec<glm::vec3>::read(p, v, none);
-      o.set_local_position(p);
-    });
-    read("rotation", [&](const Json& v) {
-      glm::quat q;
-      Codec<glm::quat>::read(q, v, none);
-      o.set_local_rotation(q);
-    });
-    read("scale", [&](const Json& v) {
-      glm::vec3 sc;
-      Codec<glm::vec3>::read(sc, v, none);
-      o.set_local_scale(sc);
-    });
+  // The keys an object and an include share: tag, active, position, rotation, scale.
+  static void apply_pose(SceneObject& o, JsonObject& keys) {
+    std::string tag;
+    bool active = true;
+    glm::vec3 position, scale;
+    glm::quat rotation;
+    if (keys.read("tag", tag)) o.set_tag(tag);
+    if (keys.read("active", active)) o.set_active(active);
+    if (keys.read("position", position)) o.set_local_position(position);
+    if (keys.read("rotation", rotation)) o.set_local_rotation(rotation);
+    if (keys.read("scale", scale)) o.set_local_scale(scale);
   }
 
   void add_component(SceneObject& o, const Json& desc, const std::string& file, const std::string& path, std::size_t i,
@@ -210,12 +175,13 @@ class SceneBuilder {
   }
 
   SceneObject* include(const Json& desc, SceneObject* parent, const std::string& file, const std::string& parent_path) {
-    static const char* keys[] = {"template", "name", "tag", "active", "position", "rotation", "scale"};
+    // The template's name first: every later error names the include by it.
     if (!desc["template"].is_string())
       throw ContentError{locate(file, parent_path, "template", "expected a template name, found " + json_kind(desc["template"]))};
     std::string tname = desc["template"].get<std::string>();
     std::string label = parent_path.empty() ? "(template " + tname + ")" : parent_path + "/(template " + tname + ")";
-    check_keys(desc, keys, file, label);
+    JsonObject keys = located(file, label, [&] { return JsonObject(desc, "a template include", kIncludeKeys, "key"); });
+    keys.take("template");  // read above
     auto& stack = content_.include_stack_;
     for (const auto& t : stack)
       if (t == tname) {
@@ -236,40 +202,14 @@ class SceneBuilder {
       throw;
     }
     stack.pop_back();
-    if (desc.contains("name")) root->set_name(object_name(desc, file, parent_path));
-    apply_pose(*root, desc, file, root->path());
+    if (keys.take("name")) root->set_name(object_name(desc, file, parent_path));
+    located(file, root->path(), [&] { apply_pose(*root, keys); });
     return root;
   }
 
   ResolveContext context_for(const Pending& p) {
-    ResolveContext ctx;
-    if (!p.ctx_root) {
-      ctx.object = [this](std::string_view path) -> SceneObject* {
-        SceneObject* o = walk_path(scene_.roots(), path);
-        if (!o) throw FieldError("no object at path '" + std::string(path) + "'");
-        return o;
-      };
-    } else {
-      SceneObject* root = p.ctx_root;
-      std::string root_name = p.ctx_root_name;
-      ctx.object = [root, root_name](std::string_view path) -> SceneObject* {
-        auto slash = path.find('/');
-        std::string_view first = path.substr(0, slash);
-        if (first != root_name)
-          throw FieldError("no object at path '" + std::string(path) + "' (paths in a template start at its root '" + root_name + "')");
-        if (slash == std::string_view::npos) return root;
-        SceneObject* o = walk_path(root->children(), path.substr(slash + 1));
-        if (!o) throw FieldError("no object at path '" + std::string(path) + "'");
-        return o;
-      };
-    }
-    ctx.templ = [this](std::string_view name) -> Template {
-      std::string error;
-      Template t = content_.find_template(name, &error);
-      if (t.empty()) throw FieldError(error);
-      return t;
-    };
-    return ctx;
+    if (!p.ctx_root) return FieldContext(content_, &scene_).resolver();
+    return FieldContext(content_, *p.ctx_root, p.ctx_root_name).resolver();
   }
 
   std::string suggest(const TypeInfo& type) {
@@ -341,17 +281,18 @@ std::unique_ptr<Scene> Content::build_scene_from_json(Engine& engine, std::strin
   auto scene = std::make_unique<Scene>(engine, std::string(name), build_index_of(name));
   try {
     if (!file.is_object()) throw ContentError{locate(label, "", "", "a scene file is a JSON object")};
-    for (auto it = file.begin(); it != file.end(); ++it)
-      if (it.key() != "objects" && it.key() != "settings")
-        throw ContentError{locate(label, "", it.key(), "unknown key of a scene file (expected objects, settings)")};
-    if (file.contains("settings")) {
-      if (!file["settings"].is_object()) throw ContentError{locate(label, "", "settings", "expected an object")};
-      scene->set_settings(file["settings"]);
-    }
-    if (!file.contains("objects") || !file["objects"].is_array())
-      throw ContentError{locate(label, "", "objects", "a scene file needs an \"objects\" list")};
+    JsonObject keys = located(label, "", [&] { return JsonObject(file, "a scene file", kSceneKeys, "key"); });
+    const Json& objects = located(label, "", [&]() -> const Json& {
+      keys.with("settings", [&](const Json& s) {
+        if (!s.is_object()) field_expected("an object", s);
+        scene->set_settings(s);
+      });
+      const Json& list = keys.take_required("objects", "a list of objects");
+      if (!list.is_array()) keys.fail("objects", "expected a list of objects, found " + json_kind(list));
+      return list;
+    });
     SceneBuilder builder(*this, *scene);
-    for (const auto& o : file["objects"]) builder.build(o, nullptr, label, "", nullptr, "");
+    for (const auto& o : objects) builder.build(o, nullptr, label, "", nullptr, "");
     builder.fill_fields();
     builder.run_created();
   } catch (const ContentError& e) {

@@ -28,6 +28,8 @@ void ScriptInput::poll(TouchControls& controls) {
     }
   }
   events_.clear();
+  if (focus_lost_) controls.lose_focus();
+  focus_lost_ = false;
 }
 
 InputSystem::InputSystem() {

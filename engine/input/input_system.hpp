@@ -39,7 +39,10 @@ class ScriptInput : public InputSource {
   void pointer_down(glm::vec2 position) { events_.push_back(PointerEvent{PointerEvent::Down, position}); }
   void pointer_up(glm::vec2 position) { events_.push_back(PointerEvent{PointerEvent::Up, position}); }
   void pointer_move(glm::vec2 position) { events_.push_back(PointerEvent{PointerEvent::Move, position}); }
-  std::size_t pending() const { return events_.size(); }
+  // The window losing the input focus, as the platform reports it (keys the runner holds
+  // stay held).
+  void focus_lost() { focus_lost_ = true; }
+  std::size_t pending() const { return events_.size() + (focus_lost_ ? 1 : 0); }
 
   void poll(TouchControls& controls) override;
 
@@ -57,6 +60,7 @@ class ScriptInput : public InputSource {
     glm::vec2 position;
   };
   std::vector<std::variant<KeyEvent, AxisEvent, PointerEvent>> events_;
+  bool focus_lost_ = false;
 };
 
 class InputSystem : public EngineSystem {

@@ -28,6 +28,11 @@ const TouchControls::KeyState* TouchControls::find_key(std::string_view key) con
   return it == keys_.end() ? nullptr : &it->second;
 }
 
+TouchControls::KeyState* TouchControls::find_key(std::string_view key) {
+  auto it = keys_.find(upper(key));
+  return it == keys_.end() ? nullptr : &it->second;
+}
+
 bool TouchControls::key_held(std::string_view key) const {
   const KeyState* k = find_key(key);
   return k && k->holders != 0;
@@ -39,6 +44,17 @@ bool TouchControls::key_pressed(std::string_view key) const {
 bool TouchControls::key_released(std::string_view key) const {
   const KeyState* k = find_key(key);
   return k && k->released;
+}
+
+bool TouchControls::take_press(std::string_view key) {
+  KeyState* k = find_key(key);
+  if (!k || !k->pressed) return false;
+  k->pressed = false;
+  return true;
+}
+
+void TouchControls::take_all_presses() {
+  for (auto& [name, k] : keys_) k.pressed = false;
 }
 
 void TouchControls::set_key(InputOrigin origin, std::string_view key, bool down) {
@@ -139,6 +155,7 @@ void TouchControls::release_all(InputOrigin origin) {
 }
 
 void TouchControls::begin_frame() {
+  focus_lost_ = false;
   std::erase_if(touches_, [](const Touch& t) { return t.ended; });
   for (auto& t : touches_) t.began = false;
   for (auto it = keys_.begin(); it != keys_.end();) {

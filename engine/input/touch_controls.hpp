@@ -11,6 +11,9 @@
 // Several origins (keyboard, gamepad, on-screen buttons, the runner) may hold the same key or
 // push the same axis: a key is held while any origin holds it, an axis reads the sum of the
 // origins' values clamped to [-1, 1]. Main thread only.
+//
+// "Back" is the key name of the platform's back action (Esc, a gamepad's back button, a
+// phone's back key); it closes whatever is in front (a full-screen advert).
 #include <array>
 #include <cstdint>
 #include <map>
@@ -25,6 +28,8 @@ namespace mm {
 // Who holds a key or pushes an axis; each origin releases only what it holds itself.
 enum class InputOrigin : std::uint8_t { Script, Keyboard, Gamepad, Touch, OnScreen };
 inline constexpr std::size_t kInputOrigins = 5;
+
+inline constexpr std::string_view kBackKey = "Back";
 
 struct Touch {
   int id = 0;
@@ -56,6 +61,16 @@ class TouchControls {
   // Every touch held now or ended in this frame, by rising id.
   const std::vector<Touch>& touches() const { return touches_; }
 
+  // The window lost the input focus in this frame (a phone app sent to the background).
+  bool focus_lost() const { return focus_lost_; }
+
+  // --- taking a press (whoever acts on a press first keeps it from the others) ---
+  // True when `key` went down in this frame and nobody took the press yet; afterwards
+  // key_pressed(key) reads false for the rest of the frame. Whether it is held is unchanged.
+  bool take_press(std::string_view key);
+  // Takes every key press of this frame (a full-screen advert takes the keyboard).
+  void take_all_presses();
+
   // --- writing (input sources, the UI's on-screen controls) ---
   void set_key(InputOrigin origin, std::string_view key, bool down);
   // False for an unknown axis name. The value is clamped to [-1, 1].
@@ -69,6 +84,8 @@ class TouchControls {
   void hover(glm::vec2 position) { pointer_position_ = position; }
   // Lifts everything an origin holds: a device unplugged, the window lost focus.
   void release_all(InputOrigin origin);
+  // Reports the loss of the input focus to this frame's steps.
+  void lose_focus() { focus_lost_ = true; }
 
   // Clears last frame's edges and forgets ended touches. Called once per frame by the
   // input step before the sources are polled.
@@ -81,12 +98,14 @@ class TouchControls {
     bool released = false;
   };
   const KeyState* find_key(std::string_view key) const;
+  KeyState* find_key(std::string_view key);
   const Touch* find_touch(int id) const;
   Touch* find_touch(int id);
 
   std::map<std::string, KeyState, std::less<>> keys_;  // by upper-cased name
   std::vector<Touch> touches_;
   glm::vec2 pointer_position_{0.0f};
+  bool focus_lost_ = false;
   std::array<std::array<float, kInputOrigins>, 2> axes_{};  // [Horizontal, Vertical][origin]
 };
 

@@ -6,7 +6,6 @@
 //   std::string error;
 //   auto platform = Platform::create(PlatformDef{}, &error);   // null, with the reason
 //   platform->install(engine);          // render, UI drawing, audio and input systems
-//   platform->on_focus_lost = [&] { pause_level(); };
 //   while (platform->pump_events() && !engine.quit_requested()) {
 //     engine.frame(dt);                 // the render step draws into the back buffer
 //     platform->present();
@@ -98,8 +97,9 @@ class Platform {
   // The debug overlay (engine/platform/debug_overlay.hpp): its console hook, its visibility.
   DebugOverlay& debug_overlay();
 
-  // Called when the window loses the input focus (the app pauses the level); the keys,
-  // buttons and touches held then are released first.
+  // Called when the window loses the input focus. The keys, buttons and touches held then
+  // are released and the touch controls report the loss at the next input step
+  // (TouchControls::focus_lost), where a KeyShortcut with focusLost presses its button.
   std::function<void()> on_focus_lost;
 
   struct Impl;

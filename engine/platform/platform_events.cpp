@@ -4,18 +4,19 @@
 
 namespace mm {
 
+// Esc and the gamepad's back button also hold "Back" (kBackKey), which closes an advert.
 std::vector<KeyBinding> default_keyboard_bindings() {
   return {{"Space", "Fire"},        {"M", "Missile"},      {"K", "Kick"},     {"X", "Special"},
           {"T", "TransformBack"},   {"Escape", "Pause"},   {"P", "Pause"},    {"R", "Up"},
           {"F", "Down"},            {"Q", "YawLeft"},      {"E", "YawRight"}, {"B", "Brake"},
-          {"H", "Horn"},            {"J", "Jump"},         {"C", "Crouch"}};
+          {"H", "Horn"},            {"J", "Jump"},         {"C", "Crouch"},   {"Escape", "Back"}};
 }
 
 std::vector<KeyBinding> default_gamepad_bindings() {
   return {{"a", "Fire"},         {"x", "Missile"},       {"b", "Kick"},
           {"y", "Special"},      {"back", "TransformBack"}, {"start", "Pause"},
           {"righttrigger", "Up"}, {"lefttrigger", "Down"}, {"leftshoulder", "YawLeft"},
-          {"rightshoulder", "YawRight"}};
+          {"rightshoulder", "YawRight"}, {"back", "Back"}};
 }
 
 bool Platform::pump_events() {
@@ -29,7 +30,7 @@ bool Platform::pump_events() {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.resized();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        p.input->release_everything();
+        p.input->focus_lost();
         if (on_focus_lost) on_focus_lost();
       }
       continue;

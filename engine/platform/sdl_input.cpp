@@ -206,6 +206,8 @@ void SdlInput::release(TouchControls& c) {
 void SdlInput::poll(TouchControls& controls) {
   for (const SDL_Event& e : queue_) apply(controls, e);
   queue_.clear();
+  if (focus_lost_pending_) controls.lose_focus();
+  focus_lost_pending_ = false;
   if (release_pending_) {
     release(controls);
     release_pending_ = false;

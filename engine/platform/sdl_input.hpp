@@ -21,8 +21,14 @@ class SdlInput : public InputSource {
   ~SdlInput() override;
 
   void handle(const SDL_Event& event);
-  // Lets go of every key, button and touch this source holds (the window lost focus).
+  // Lets go of every key, button and touch this source holds.
   void release_everything() { release_pending_ = true; }
+  // The window lost the input focus: everything held is let go and the touch controls
+  // report the loss (TouchControls::focus_lost) at the next poll.
+  void focus_lost() {
+    release_pending_ = true;
+    focus_lost_pending_ = true;
+  }
 
   void poll(TouchControls& controls) override;
 
@@ -49,6 +55,7 @@ class SdlInput : public InputSource {
   std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id
   bool mouse_held_ = false;
   bool release_pending_ = false;
+  bool focus_lost_pending_ = false;
 };
 
 }  // namespace mm

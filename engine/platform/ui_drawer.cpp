@@ -9,6 +9,7 @@
 
 #include "engine/core/scene_object.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/platform/overlay_drawer.hpp"
 #include "engine/platform/ui_shapes.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -99,6 +100,7 @@ void UiDrawer::render(Engine& engine) {
   ImGui::NewFrame();
   drawn_ = 0;
   if (ui && engine.scene()) drawn_ = draw_scene(*engine.scene(), ui->layout(), *ImGui::GetBackgroundDrawList(), points, pictures_);
+  if (ui) draw_overlays(engine, ui->layout().screen_size(), *ImGui::GetBackgroundDrawList(), points);
   if (extra_) extra_();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -5,7 +5,8 @@
 // sliders and on-screen joysticks. ImGui's pointer follows the touch-control state, so the
 // mouse, a finger and the scenario runner all move it. An image whose shown picture names a
 // texture the lookup knows (a camera's target) shows that texture tinted by its colour; any
-// other picture is drawn as the plain colour. Needs ImGui's context and backends.
+// other picture is drawn as the plain colour. Above it all, whatever covering overlay the
+// engine has (a full-screen advert: overlay_drawer.hpp). Needs ImGui's context and backends.
 #include <functional>
 #include <string>
 

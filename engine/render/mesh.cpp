@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/data/json_object.hpp"
+
 namespace mm {
 
 namespace {
@@ -13,22 +15,26 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kSegments = 24;  // around cylinders, spheres and capsules
 constexpr int kRings = 12;     // pole to pole on spheres and capsules
 
-struct ShapeInfo {
-  MeshShape shape;
-  const char* name;
-  int sizes;
-  const char* size_words;
-};
-constexpr ShapeInfo kShapes[] = {{MeshShape::Box, "box", 3, "[width, height, depth]"},
-                                 {MeshShape::Cylinder, "cylinder", 2, "[diameter, height]"},
-                                 {MeshShape::Sphere, "sphere", 1, "[diameter]"},
-                                 {MeshShape::Plane, "plane", 2, "[width, depth]"},
-                                 {MeshShape::Capsule, "capsule", 2, "[diameter, height]"}};
+constexpr EnumName<MeshShape> kShapeNames[] = {{MeshShape::Box, "box"},
+                                               {MeshShape::Cylinder, "cylinder"},
+                                               {MeshShape::Sphere, "sphere"},
+                                               {MeshShape::Plane, "plane"},
+                                               {MeshShape::Capsule, "capsule"}};
+constexpr EnumCodec<MeshShape> kShapes{kShapeNames};
+constexpr const char* kFields[] = {"shape", "size"};
 
-const ShapeInfo* info(MeshShape s) {
-  for (const auto& i : kShapes)
-    if (i.shape == s) return &i;
-  return nullptr;
+// What "size" lists for a shape, in scene files.
+struct SizeWords {
+  std::size_t count;
+  const char* words;
+};
+SizeWords size_words(MeshShape s) {
+  switch (s) {
+    case MeshShape::Box: return {3, "[width, height, depth]"};
+    case MeshShape::Sphere: return {1, "[diameter]"};
+    case MeshShape::Plane: return {2, "[width, depth]"};
+    default: return {2, "[diameter, height]"};  // cylinder, capsule
+  }
 }
 
 void add_vertex(MeshData& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
@@ -115,16 +121,9 @@ void hash_in(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (
 
 }  // namespace
 
-const char* to_string(MeshShape shape) {
-  const ShapeInfo* i = info(shape);
-  return i ? i->name : "none";
-}
+const char* to_string(MeshShape shape) { return kShapes.name(shape, "none"); }
 
-std::optional<MeshShape> mesh_shape_named(std::string_view name) {
-  for (const auto& i : kShapes)
-    if (name == i.name) return i.shape;
-  return std::nullopt;
-}
+std::optional<MeshShape> mesh_shape_named(std::string_view name) { return kShapes.find(name); }
 
 std::size_t MeshDef::hash() const {
   std::size_t h = std::hash<int>{}(static_cast<int>(shape));
@@ -164,31 +163,26 @@ std::shared_ptr<const MeshData> mesh_data(const MeshDef& def) {
 }
 
 void Codec<MeshDef>::read(MeshDef& out, const nlohmann::json& v, const ResolveContext&) {
-  if (v.is_null()) {
+  auto o = JsonObject::or_null(v, "a mesh", R"({"shape": ..., "size": [...]})", kFields);
+  if (!o) {
     out = MeshDef();
     return;
   }
-  if (!v.is_object()) field_expected("a mesh {\"shape\": ..., \"size\": [...]} or null", v);
-  for (auto it = v.begin(); it != v.end(); ++it)
-    if (it.key() != "shape" && it.key() != "size") throw FieldError("unknown field '" + it.key() + "' of a mesh (fields: shape, size)");
-  auto shape = v.contains("shape") && v["shape"].is_string() ? mesh_shape_named(v["shape"].get<std::string>()) : std::nullopt;
-  if (!shape)
-    throw FieldError("shape: expected one of box, cylinder, sphere, plane, capsule, found " +
-                     (v.contains("shape") ? v["shape"].dump() : std::string("nothing")));
-  const ShapeInfo& si = *info(*shape);
-  std::vector<float> s(static_cast<std::size_t>(si.sizes), 1.0f);
-  if (v.contains("size")) {
-    const auto& j = v["size"];
+  const MeshShape shape = o->read_required("shape", kShapes);
+  const SizeWords words = size_words(shape);
+  std::vector<float> s(words.count, 1.0f);
+  o->with("size", [&](const nlohmann::json& j) {
     bool ok = j.is_array() && j.size() == s.size();
     for (std::size_t i = 0; ok && i < s.size(); ++i) {
       ok = j[i].is_number() && j[i].get<double>() > 0.0;
       if (ok) s[i] = j[i].get<float>();
     }
-    if (!ok) throw FieldError(std::string("size: a ") + si.name + " takes " + si.size_words + ", each above 0; found " + j.dump());
-  }
+    if (!ok)
+      throw FieldError(std::string("a ") + kShapes.name(shape) + " takes " + words.words + ", each above 0; found " + j.dump());
+  });
   MeshDef m;
-  m.shape = *shape;
-  switch (*shape) {
+  m.shape = shape;
+  switch (shape) {
     case MeshShape::Box: m.extent = {s[0], s[1], s[2]}; break;
     case MeshShape::Plane: m.extent = {s[0], 0.0f, s[1]}; break;
     case MeshShape::Sphere: m.extent = glm::vec3(s[0]); break;
@@ -196,8 +190,8 @@ void Codec<MeshDef>::read(MeshDef& out, const nlohmann::json& v, const ResolveCo
     case MeshShape::Capsule: m.extent = {s[0], s[1], s[0]}; break;
     case MeshShape::None: break;
   }
-  if (*shape == MeshShape::Capsule && s[1] < s[0])
-    throw FieldError("size: a capsule's height (end to end) must be at least its diameter; found " + v["size"].dump());
+  if (shape == MeshShape::Capsule && s[1] < s[0])
+    o->fail("size", "a capsule's height (end to end) must be at least its diameter; found " + v["size"].dump());
   out = m;
 }
 

@@ -5,19 +5,18 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/data/json_object.hpp"
+
 namespace mm {
 
 namespace {
 
-struct PatternName {
-  TexturePattern pattern;
-  const char* name;
-};
-constexpr PatternName kPatterns[] = {{TexturePattern::Solid, "solid"},
-                                     {TexturePattern::Stripes, "stripes"},
-                                     {TexturePattern::Checker, "checker"},
-                                     {TexturePattern::Panels, "panels"},
-                                     {TexturePattern::Noise, "noise"}};
+constexpr EnumName<TexturePattern> kPatternNames[] = {{TexturePattern::Solid, "solid"},
+                                                     {TexturePattern::Stripes, "stripes"},
+                                                     {TexturePattern::Checker, "checker"},
+                                                     {TexturePattern::Panels, "panels"},
+                                                     {TexturePattern::Noise, "noise"}};
+constexpr EnumCodec<TexturePattern> kPatterns{kPatternNames};
 constexpr const char* kFields[] = {"colour", "pattern", "colour2", "scale", "lines", "size", "seed"};
 constexpr int kMaxSize = 4096;  // pixels per side
 
@@ -37,38 +36,23 @@ void drop_expired() {
   for (auto it = c.begin(); it != c.end();) it = it->second.expired() ? c.erase(it) : std::next(it);
 }
 
-glm::vec4 colour_field(const nlohmann::json& v, const char* field, const ResolveContext& ctx) {
+glm::vec4 colour_in(const nlohmann::json& v) {
   glm::vec4 c;
   try {
-    Codec<glm::vec4>::read(c, v, ctx);
+    Codec<glm::vec4>::read(c, v, {});
   } catch (const FieldError& e) {
-    throw FieldError(std::string(field) + ": " + e.what() + " (red, green, blue, alpha)");
+    throw FieldError(e.what() + std::string(" (red, green, blue, alpha)"));
   }
   for (int i = 0; i < 4; ++i)
-    if (!(c[i] >= 0.0f && c[i] <= 1.0f)) throw FieldError(std::string(field) + ": each number must be 0 to 1, found " + v.dump());
+    if (!(c[i] >= 0.0f && c[i] <= 1.0f)) throw FieldError("each number must be 0 to 1, found " + v.dump());
   return c;
-}
-
-int whole_in(const nlohmann::json& v, const char* field, int low, int high) {
-  if (!v.is_number_integer() || v.get<long long>() < low || v.get<long long>() > high)
-    throw FieldError(std::string(field) + ": expected a whole number " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", found " + v.dump());
-  return v.get<int>();
 }
 
 }  // namespace
 
-const char* to_string(TexturePattern pattern) {
-  for (const auto& p : kPatterns)
-    if (p.pattern == pattern) return p.name;
-  return "solid";
-}
+const char* to_string(TexturePattern pattern) { return kPatterns.name(pattern, "solid"); }
 
-std::optional<TexturePattern> texture_pattern_named(std::string_view name) {
-  for (const auto& p : kPatterns)
-    if (name == p.name) return p.pattern;
-  return std::nullopt;
-}
+std::optional<TexturePattern> texture_pattern_named(std::string_view name) { return kPatterns.find(name); }
 
 std::size_t TextureDef::hash() const {
   std::size_t h = std::hash<int>{}(static_cast<int>(pattern));
@@ -112,45 +96,33 @@ std::size_t cached_texture_count() {
   return cache().size();
 }
 
-void Codec<Texture>::read(Texture& out, const nlohmann::json& v, const ResolveContext& ctx) {
-  if (v.is_null()) {
+void Codec<Texture>::read(Texture& out, const nlohmann::json& v, const ResolveContext&) {
+  auto o = JsonObject::or_null(v, "a texture", R"({"pattern": ..., "colour": ...})", kFields);
+  if (!o) {
     out = Texture();
     return;
   }
-  if (!v.is_object()) field_expected("a texture {\"pattern\": ..., \"colour\": ...} or null", v);
-  for (auto it = v.begin(); it != v.end(); ++it) {
-    bool known = false;
-    for (const char* f : kFields) known = known || it.key() == f;
-    if (!known)
-      throw FieldError("unknown field '" + it.key() + "' of a texture (fields: colour, pattern, colour2, scale, lines, size, seed)");
-  }
   TextureDef d;
-  if (v.contains("colour")) d.colour = colour_field(v["colour"], "colour", ctx);
-  if (v.contains("colour2")) d.colour2 = colour_field(v["colour2"], "colour2", ctx);
-  if (v.contains("pattern")) {
-    auto p = v["pattern"].is_string() ? texture_pattern_named(v["pattern"].get<std::string>()) : std::nullopt;
-    if (!p) throw FieldError("pattern: expected one of solid, stripes, checker, panels, noise, found " + v["pattern"].dump());
-    d.pattern = *p;
-  }
-  if (v.contains("scale")) {
-    const auto& s = v["scale"];
+  o->with("colour", [&](const nlohmann::json& c) { d.colour = colour_in(c); });
+  o->read("pattern", d.pattern, kPatterns);
+  o->with("colour2", [&](const nlohmann::json& c) { d.colour2 = colour_in(c); });
+  o->with("scale", [&](const nlohmann::json& s) {
     if (!s.is_number() || !(s.get<double>() > 0.0 && s.get<double>() <= 1024.0))
-      throw FieldError("scale: expected a number above 0, at most 1024, found " + s.dump());
+      throw FieldError("expected a number above 0, at most 1024, found " + s.dump());
     d.scale = s.get<float>();
-  }
-  if (v.contains("lines")) d.lines = whole_in(v["lines"], "lines", 0, 256);
-  if (v.contains("seed")) d.seed = whole_in(v["seed"], "seed", -2147483647, 2147483647);
-  if (v.contains("size")) {
-    const auto& s = v["size"];
+  });
+  o->with("lines", [&](const nlohmann::json& n) { d.lines = whole_in(n, 0, 256); });
+  o->with("size", [&](const nlohmann::json& s) {
     if (s.is_array() && s.size() == 2) {
-      d.width = whole_in(s[0], "size", 1, kMaxSize);
-      d.height = whole_in(s[1], "size", 1, kMaxSize);
+      d.width = whole_in(s[0], 1, kMaxSize);
+      d.height = whole_in(s[1], 1, kMaxSize);
     } else if (s.is_number()) {
-      d.width = d.height = whole_in(s, "size", 1, kMaxSize);
+      d.width = d.height = whole_in(s, 1, kMaxSize);
     } else {
-      throw FieldError("size: expected pixels as one number or [width, height], found " + s.dump());
+      throw FieldError("expected pixels as one number or [width, height], found " + s.dump());
     }
-  }
+  });
+  o->with("seed", [&](const nlohmann::json& n) { d.seed = whole_in(n, -2147483647, 2147483647); });
   out = Texture(d);
 }
 

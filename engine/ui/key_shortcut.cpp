@@ -1,16 +1,34 @@
 #include "engine/ui/key_shortcut.hpp"
 
+#include "engine/core/engine.hpp"
+#include "engine/core/scene_object.hpp"
 #include "engine/input/input_system.hpp"
-#include "engine/ui/selectable.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace mm {
 
+void KeyShortcut::start() {
+  if (!object().get_component<Selectable>())
+    log().errorf("KeyShortcut on '{}': the object has no Button or Toggle for the key \"{}\" to press; it does nothing",
+                 object().path(), key);
+}
+
 void KeyShortcut::update() {
-  if (!key.empty() && touch_controls(engine()).key_pressed(key)) run_bindings(*this, "onPress", on_press);
+  auto* input = engine().system<InputSystem>();
+  auto* ui = engine().system<UISystem>();
+  Selectable* button = object().get_component<Selectable>();
+  if (!input || !ui || !button) return;
+  TouchControls& controls = input->controls();
+  bool by_key = !key.empty() && controls.key_pressed(key);
+  bool by_focus = focus_lost && controls.focus_lost();
+  if (!by_key && !by_focus) return;
+  if (ui->reachable(*button) != ClickResult::Clicked) return;
+  if (by_key) controls.take_press(key);
+  ui->click(*button);
 }
 
 void KeyShortcut::describe(TypeBuilder<KeyShortcut>& t) {
-  t.field("key", &KeyShortcut::key).field("onPress", &KeyShortcut::on_press);
+  t.field("key", &KeyShortcut::key).field("focusLost", &KeyShortcut::focus_lost);
 }
 
 }  // namespace mm

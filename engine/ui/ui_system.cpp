@@ -57,6 +57,7 @@ const char* to_string(ClickResult result) {
     case ClickResult::Inactive: return "not active";
     case ClickResult::NotInteractable: return "not interactable";
     case ClickResult::Covered: return "covered by an overlay";
+    case ClickResult::Hidden: return "under another element";
   }
   return "?";
 }
@@ -182,6 +183,16 @@ ClickResult UISystem::click(Selectable& control) {
   control.pointer_pressed(e);
   if (control.live()) control.pointer_released(e, true);
   return ClickResult::Clicked;
+}
+
+ClickResult UISystem::reachable(const Selectable& control) const {
+  if (covering_overlay(control.engine())) return ClickResult::Covered;
+  if (!control.live()) return ClickResult::Inactive;
+  if (!control.interactable) return ClickResult::NotInteractable;
+  const UIRect* rect = control.object().get_component<UIRect>();
+  if (!rect) return ClickResult::Hidden;
+  glm::vec2 centre = layout_.screen_rect(*rect).center();
+  return target_at(control.scene(), centre) == &control ? ClickResult::Clicked : ClickResult::Hidden;
 }
 
 void register_ui_types() {

@@ -31,7 +31,8 @@
 
 namespace mm {
 
-enum class ClickResult { Clicked, Inactive, NotInteractable, Covered };
+// Covered: by an overlay; Hidden: another UI element is on top at the control's centre.
+enum class ClickResult { Clicked, Inactive, NotInteractable, Covered, Hidden };
 const char* to_string(ClickResult result);
 
 class UISystem : public EngineSystem {
@@ -47,6 +48,10 @@ class UISystem : public EngineSystem {
   // A tap on the control, as the scenario runner and the console make it: nothing happens
   // unless it is live, interactable and not covered by an overlay.
   ClickResult click(Selectable& control);
+  // Whether a tap at the centre of the control's rect would press it now: Clicked when it
+  // would (live, interactable, no overlay, and the control is what a touch there reaches),
+  // else why not. A control without a UIRect cannot be tapped: Hidden.
+  ClickResult reachable(const Selectable& control) const;
 
   // The handler of the topmost raycast target under a point (pixels), or null when the
   // point hits nothing or a target without a handler. Overlays are not considered.

@@ -7,15 +7,17 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
-#include "engine/ui/enum_codec.hpp"
+#include "engine/data/enum_codec.hpp"
 
 namespace mm {
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 template <>
 struct EnumNames<TextAlign> {
-  static constexpr std::array<const char*, 9> names = {"TopLeft", "Top",        "TopRight", "Left",       "Center",
-                                                       "Right",   "BottomLeft", "Bottom",   "BottomRight"};
+  static constexpr EnumName<TextAlign> names[] = {
+      {TextAlign::TopLeft, "TopLeft"},       {TextAlign::Top, "Top"},       {TextAlign::TopRight, "TopRight"},
+      {TextAlign::Left, "Left"},             {TextAlign::Center, "Center"}, {TextAlign::Right, "Right"},
+      {TextAlign::BottomLeft, "BottomLeft"}, {TextAlign::Bottom, "Bottom"}, {TextAlign::BottomRight, "BottomRight"}};
 };
 
 class Text : public Component {
@@ -34,7 +36,8 @@ class Text : public Component {
 enum class FillMethod { Horizontal, Vertical, Radial };
 template <>
 struct EnumNames<FillMethod> {
-  static constexpr std::array<const char*, 3> names = {"Horizontal", "Vertical", "Radial"};
+  static constexpr EnumName<FillMethod> names[] = {
+      {FillMethod::Horizontal, "Horizontal"}, {FillMethod::Vertical, "Vertical"}, {FillMethod::Radial, "Radial"}};
 };
 
 class Image : public Component {

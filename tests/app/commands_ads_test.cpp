@@ -101,9 +101,55 @@ expect field Game AdsPause.presses 2
   EXPECT_EQ(status, 0) << out.str();
 }
 
+TEST_F(AdsCommands, ExpectAdvertSeesWhatTheAdvertShowsAndTapCloseWorksOnceItMay) {
+  int status = run(R"(expect advert none
+click PauseButton
+expect advert video
+expect advert video "Metromorph"
+expect advert video "Close in 3"
+seconds 2.5
+expect advert video "Close in 1"
+ads tap-close
+frames 1
+expect advert video
+seconds 0.5
+expect advert video "X"
+ads tap-close
+expect advert video
+frames 1
+expect advert none
+)");
+  EXPECT_EQ(status, 0) << out.str();
+  EXPECT_EQ(summary(), "scenarios: 9 passed, 0 failed\n");
+}
+
+TEST_F(AdsCommands, AnAdvertExpectationThatFailsSaysWhatIsShown) {
+  int status = run(R"(expect advert video
+click PauseButton
+expect advert video "X"
+expect advert interstitial
+)");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.str().find(":1: expected advert video, found none"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(":3: expected advert video showing \"X\", found video showing \"Metromorph\""),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("\"Close in 3\""), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(":4: expected advert interstitial, found video"), std::string::npos) << out.str();
+}
+
 TEST_F(AdsCommands, AnUnknownRequestWordStopsTheScenario) {
   EXPECT_EQ(run("expect ads show-banner\n"), 1);
   EXPECT_NE(out.str().find(":1: error: unknown ad request 'show-banner'"), std::string::npos) << out.str();
+}
+
+TEST_F(AdsCommands, AMalformedAdvertLineStopsTheScenario) {
+  for (const char* line : {"expect advert banner", "expect advert video X", "expect advert", "ads close"}) {
+    out.str("");
+    EXPECT_EQ(run(std::string(line) + "\n"), 1) << line;
+    EXPECT_NE(out.str().find(":1: error: "), std::string::npos) << line << "\n" << out.str();
+    EXPECT_NE(out.str().find("usage: "), std::string::npos) << line << "\n" << out.str();
+  }
 }
 
 }  // namespace

@@ -51,7 +51,18 @@ class InputCommands : public EngineTest {
         "onClick": [{"target": "Pad", "call": "InputPad.Hit"}]}]},
       {"name": "Hidden", "active": false, "components": [{"type": "Button",
         "onClick": [{"target": "Pad", "call": "InputPad.Hit"}]}]},
-      {"name": "Plain"}]})");
+      {"name": "Plain"},
+      {"name": "Under", "components": [
+        {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [600, 100], "size": [200, 100]},
+        {"type": "Image"}, {"type": "Button", "onClick": [{"target": "Pad", "call": "InputPad.Hit"}]}]},
+      {"name": "Shade", "components": [
+        {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [550, 50], "size": [300, 200]},
+        {"type": "Image"}]},
+      {"name": "Frame", "components": [
+        {"type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [400, 200]}],
+       "children": [{"name": "Nested", "components": [
+        {"type": "UIRect", "anchoredPosition": [50, 0], "size": [100, 50]},
+        {"type": "Image"}, {"type": "Button", "onClick": [{"target": "Pad", "call": "InputPad.Hit"}]}]}]}]})");
   }
   int run(const std::string& text) {
     auto path = std::filesystem::temp_directory_path() / ("input-" + std::to_string(::getpid()) + ".scn");
@@ -98,6 +109,32 @@ expect field Pad InputPad.clicks 2
   EXPECT_EQ(status, 0) << out.str();
 }
 
+TEST_F(InputCommands, ATapLandsAtTheCentreOfTheRectOnScreenWhereWhatIsOnTopTakesIt) {
+  EXPECT_EQ(run(R"(tap Go
+expect field Pad InputPad.clicks 0
+frames 1
+expect field Pad InputPad.clicks 1
+tap Frame/Nested
+frames 1
+expect field Pad InputPad.clicks 2
+)"), 0) << out.str();
+  // 50 units right of the centre of its frame, which fills the top-right 400 x 200.
+  EXPECT_EQ(touch_controls(engine).pointer_position(), glm::vec2(1130, 620));
+  EXPECT_EQ(run(R"(tap Under
+frames 1
+tap Shade
+frames 1
+expect field Pad InputPad.clicks 2
+)"), 0) << out.str();
+}
+
+TEST_F(InputCommands, FocusLostReachesTheGameAtTheNextFrame) {
+  EXPECT_EQ(run("focus lost\n"), 0) << out.str();
+  EXPECT_FALSE(touch_controls(engine).focus_lost());
+  engine.frame(1.0 / 60.0);
+  EXPECT_TRUE(touch_controls(engine).focus_lost());
+}
+
 struct BadLine {
   const char* line;
   const char* message;
@@ -116,9 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"click Nowhere", "target Nowhere refers to nothing"},
                       BadLine{"axis Throttle 1", "unknown axis 'Throttle' (axes: Horizontal, Vertical)"},
                       BadLine{"axis Vertical full", "'full' is not a number"},
-                      BadLine{"key press W", "usage: key down|up NAME"},
-                      BadLine{"pointer tap 1 2", "usage: pointer down|up X Y, or pointer move X Y"},
-                      BadLine{"pointer down 1", "usage: pointer down|up X Y, or pointer move X Y"}));
+                      BadLine{"key press W", "'press' is not down or up (usage: key down|up NAME)"},
+                      BadLine{"pointer tap 1 2", "'tap' is not down, up or move (usage: pointer down|up X Y, or pointer move X Y)"},
+                      BadLine{"pointer down 1", "usage: pointer down|up X Y, or pointer move X Y"},
+                      BadLine{"tap Plain", "object 'Plain' has no UIRect, so it has no place on the screen to tap"},
+                      BadLine{"tap", "usage: tap TARGET"},
+                      BadLine{"focus gained", "'gained' is not lost (usage: focus lost)"}));
 
 }  // namespace
 }  // namespace mm::test

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"call Holder SceneSwitcher.Fly", "SceneSwitcher has no operation 'Fly'"},
                       BadLine{"set Holder SceneSwitcher.colour 3", "SceneSwitcher has no field 'colour'"},
                       BadLine{"static set Picker.nothing 1", "unknown static field 'Picker.nothing'"},
-                      BadLine{"frames many", "frames: 'many' is not a whole number"},
+                      BadLine{"frames many", "'many' is not a whole number (usage: frames N)"},
                       BadLine{"expect text Holder \"open", "a quoted text is not closed"},
                       BadLine{"expect active Holder", "usage: expect active TARGET true|false"}));
 

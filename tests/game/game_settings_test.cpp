@@ -129,7 +129,9 @@ TEST_F(GameSettingsTest, AQualityOutsideLowToHighIsLoggedAndChangesNothing) {
     EXPECT_EQ(store->get_int(keys::kSettingsQuality), 1);
     EXPECT_FLOAT_EQ(quality().resolution_scale, 0.75f);
   }
-  EXPECT_EQ(engine.log().count(LogLevel::Warning), 2u);
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Warning),
+            (Lines{"GameSettings on 'Settings': quality -1 is not 0 (low), 1 (medium) or 2 (high)",
+                   "GameSettings on 'Settings': quality 3 is not 0 (low), 1 (medium) or 2 (high)"}));
 }
 
 TEST_F(GameSettingsTest, ThePanelIsHiddenAtStartAndShownAndClosedByItsButtons) {

@@ -1,5 +1,6 @@
 // The level flow, kill score, objective and timer on a small rig: the cases the play scene
-// cannot show (missing scene objects, the pop-up hook, the helicopter's score reaction).
+// cannot show (missing scene objects, the pop-up without a goal, the helicopter's score
+// reaction). The rig's controller is the game's own, so its pop-up is wired as in play.
 #include <algorithm>
 
 #include "app/engine_setup.hpp"
@@ -9,28 +10,21 @@
 #include "engine/ui/widgets.hpp"
 #include "level/GamePlayHandlerCity.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
-#include "objectives/MissionPopup.hpp"
 #include "objectives/Objective.hpp"
 #include "objectives/ScoreCount.hpp"
 #include "objectives/TimeRequiredScript.hpp"
+#include "shop/AddCoins.hpp"
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
 namespace mm::test {
 namespace {
 
-// The controller with the pop-up wired the way the play scene's controller wires it.
-class HookedTransformControl : public VehicleTransformControl {
- public:
-  MissionPopup popup;
-  void update() override { popup.check(*this); }
-};
-
 // `extra` goes at the end of the objects list; `hud` replaces the "GamePanels" object.
 std::string rig(const std::string& extra = "", const std::string& hud =
     R"({"name": "GamePanels", "children": [{"name": "Score"}, {"name": "Pause"}]})") {
   return R"({"objects": [
-  {"name": "Rig", "components": [{"type": "HookedTransformControl", "Robot": "Rig/Robot", "ThirdPesonPlayer": "Rig/Player",
+  {"name": "Rig", "components": [{"type": "VehicleTransformControl", "Robot": "Rig/Robot", "ThirdPesonPlayer": "Rig/Player",
      "Car": "Rig/Car", "Bus": "Rig/Bus", "Hellicopter": "Rig/Heli", "ThirdpersonControl": "Rig/TC",
      "VehicleControl": "Rig/VC", "HelliCopControl": "Rig/HC", "MiniMap": "Rig/Map", "FinishPlayer": "Rig/Finish",
      "MissionAccom": "Rig/Mission"}],
@@ -53,9 +47,9 @@ class Level : public EngineTest {
  protected:
   Level() : store(Store::in_memory()) {
     register_all_types();
-    register_type<HookedTransformControl, VehicleTransformControl>("HookedTransformControl");
     engine.set_store(store.get());
     engine.log().set_echo(false);
+    ScoreCountStatics::PlayerScore = 0;  // game-wide: as at the application's start, whatever ran before
   }
   SceneObject& at(const char* path) { return *engine.scene()->find_path(path); }
   bool active(const char* path) { return at(path).active_in_hierarchy(); }
@@ -144,12 +138,36 @@ TEST_F(Level, ScorePastTheGoalByManyEventsInOneFrameStartsOneLevelUpAndOnePopUp)
 TEST_F(Level, PopUpWaitsWithoutAScoreCount) {
   load(rig("", R"({"name": "GamePanels"})"));
   frames(1);  // started: the counter published itself
-  at("Counter").get_component<ScoreCount>()->set_enabled(false);
+  ScoreCount& counter = *at("Counter").get_component<ScoreCount>();
+  counter.set_enabled(false);
   ScoreCount::Instance.reset();
   ScoreCountStatics::PlayerScore = 5000;
-  frames(120);
-  EXPECT_FALSE(static_cast<HookedTransformControl&>(*VehicleTransformControl::Instance).popup.started());
+  frames(90);  // 1.5 s: a pop-up started at once would be on screen now
+  EXPECT_FALSE(active("Rig/Mission"));
+  frames(90);
+  EXPECT_TRUE(VehicleTransformControl::Instance->enabled());  // nothing ended the goal check
+  // With a goal to reach again, the check that went on waiting starts the pop-up.
+  ScoreCount::Instance = &counter;
+  frames(65);
+  EXPECT_TRUE(active("Rig/Mission"));
+  frames(60);
+  EXPECT_FALSE(active("Rig/Mission"));
+  EXPECT_FALSE(VehicleTransformControl::Instance->enabled());
   EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Level, TheLevelSetUpAndTheCounterEachResetAScoreLeftFromBefore) {
+  // The rig has a counter and no set-up; this scene a set-up and no counter.
+  const std::string setup_alone = R"({"objects": [{"name": "Setup", "components": [{"type": "LoadLevel",
+      "CityEnvironment": "City", "level1": "City", "level2": "City", "level3": "City", "level4": "City",
+      "level5": "City", "level6": "City", "level7": "City", "level8": "City", "level9": "City",
+      "level10": "City"}]}, {"name": "City", "active": false}]})";
+  for (const std::string& scene : {rig(), setup_alone}) {
+    ScoreCountStatics::PlayerScore = 1500;
+    load(scene);
+    frames(1);
+    EXPECT_EQ(ScoreCountStatics::PlayerScore, 0) << scene;
+  }
 }
 
 TEST_F(Level, ObjectiveAcceptedBeforeItsTextShowsIsGoneAndNeverWritesTheLabel) {
@@ -185,6 +203,42 @@ TEST_F(Level, TimerWithoutALabelCountsUnseenAndANegativeStartShowsFromZero) {
   // The label format on its own: minutes unpadded, seconds two digits.
   EXPECT_EQ(TimeRequiredScript::label_text(62, 5), "62:05");
   EXPECT_EQ(TimeRequiredScript::label_text(0, 59), "0:59");
+}
+
+TEST_F(Level, TheRewardIsPaidFromTheLastAdderAfterAPickupDestroyedIt) {
+  // The pickup starts after the level's reward adder, so it is the one whose key and amount
+  // the level-complete buttons pay, and it is collected before they are pressed.
+  load(rig(R"({"name": "Reward", "components": [{"type": "AddCoins", "AddTo": "Coins", "amount": 100}]},
+      {"name": "Coin", "components": [{"type": "AddCoins", "AddTo": "Gems", "amount": 25, "OnTrigger": true, "enabled": false}]},
+      {"name": "Finger", "components": [{"type": "SphereCollider", "isTrigger": true}]})"));
+  frames(2);
+  at("Coin").get_component<AddCoins>()->set_enabled(true);
+  frames(1);
+  at("Coin").get_component<AddCoins>()->on_trigger_enter(*at("Finger").get_component<Collider>());
+  frames(1);
+  EXPECT_EQ(engine.scene()->find("Coin"), nullptr);
+  EXPECT_FALSE(AddCoins::Instance) << "the published adder is gone with its object";
+  EXPECT_FLOAT_EQ(store->get_float("Gems"), 25.0f);
+  auto& flow = *GamePlayHandlerCity::Instance;
+  flow.LevelComplete();
+  flow.LevelCompleteHomeButton();
+  EXPECT_FLOAT_EQ(store->get_float("Gems"), 50.0f);
+  EXPECT_FLOAT_EQ(store->get_float("Coins"), 0.0f);
+  EXPECT_EQ(engine.pending_load(), std::optional<std::string>("MainMenu")) << "the button went on to the scene change";
+  flow.NextLevel();
+  flow.LevelCompleteRestartButton();
+  EXPECT_FLOAT_EQ(store->get_float("Gems"), 100.0f);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Level, WithNoAdderEverStartedTheButtonsSaySoAndStillLeave) {
+  load(rig());
+  frames(2);
+  AddCoins::InstanceReward.reset();  // as at program start, before any adder
+  GamePlayHandlerCity::Instance->LevelCompleteRestartButton();
+  EXPECT_TRUE(logged(LogLevel::Error, "level reward: no coin adder (AddCoins) has started"));
+  EXPECT_TRUE(active("Loading"));
+  EXPECT_EQ(engine.pending_load(), std::optional<std::string>("GamePlay"));
 }
 
 TEST_F(Level, HelicopterScoresOnlyOnCheckPointVolumes) {

@@ -1,4 +1,6 @@
 // Edge cases of the transformation controller and the item loader on a small rig.
+#include <algorithm>
+
 #include "app/engine_setup.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/store/store.hpp"
@@ -9,7 +11,8 @@
 namespace mm::test {
 namespace {
 
-// Items: A (index 0) under an inactive parent, B (1), C (2); two renderers and short sets.
+// Items: A (index 0) under an inactive parent, B (1), C (2); two renderers and short sets
+// (Yellow has three textures, so a warning can tell renderers from textures).
 constexpr const char* kRig = R"({"objects": [
   {"name": "Rig", "components": [{"type": "VehicleTransformControl",
      "Robot": "Rig/Robot", "ThirdPesonPlayer": "Rig/Player", "ThirdPersonCamera": "Rig/Cam",
@@ -28,7 +31,7 @@ constexpr const char* kRig = R"({"objects": [
   {"name": "Loader", "components": [{"type": "LoadItem",
      "items": ["Hidden/A", "B", "C"], "rend": ["Rig/Robot/P0", "Rig/Robot/P1"],
      "Red": [{"colour": [1, 0, 0, 1]}],
-     "Yellow": [{"colour": [1, 1, 0, 1]}, {"colour": [1, 1, 0, 1]}],
+     "Yellow": [{"colour": [1, 1, 0, 1]}, {"colour": [1, 1, 0, 1]}, {"colour": [1, 1, 0.5, 1]}],
      "Green": [{"colour": [0, 1, 0, 1]}, {"colour": [0, 1, 0, 1]}]}]},
   {"name": "Hidden", "active": false, "children": [{"name": "A", "active": false}]},
   {"name": "B", "active": false}, {"name": "C", "active": false}]})";
@@ -51,7 +54,8 @@ TEST_F(Transform, ASelectionPastTheLoadersItemsShowsNoneAndWarns) {
   load(kRig);
   frames(10);
   for (const char* item : {"Hidden/A", "B", "C"}) EXPECT_FALSE(engine.scene()->find_path(item)->active_self()) << item;
-  EXPECT_EQ(engine.log().count(LogLevel::Warning), 1u);
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Warning),
+            Lines{"LoadItem: selection 7 has no item object (3 items): none is shown"});
   EXPECT_TRUE(engine.scene()->find_path("Rig/Robot")->active_in_hierarchy());  // the robot is shown all the same
 }
 
@@ -64,8 +68,9 @@ TEST_F(Transform, AnItemUnderAnInactiveParentDoesNotCountAndShortSetsPaintWhatTh
   frames(5);
   EXPECT_EQ(painted("Rig/Robot/P0"), glm::vec4(1, 1, 0, 1));
   EXPECT_EQ(painted("Rig/Robot/P1"), glm::vec4(1, 1, 0, 1));
-  // Two renderers and two textures for 17 parts: both painted, one warning.
-  EXPECT_EQ(engine.log().count(LogLevel::Warning), 1u);
+  // Two renderers and three textures for 17 parts: both painted, one warning.
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Warning),
+            Lines{"TextureSelect: 2 renderers and 3 textures: painting 2 of the 17 skin parts"});
 }
 
 TEST_F(Transform, PaintingGivesEachRendererItsOwnMaterial) {
@@ -78,6 +83,38 @@ TEST_F(Transform, PaintingGivesEachRendererItsOwnMaterial) {
   EXPECT_TRUE(shared->main_texture.empty());             // the material they shared is unchanged
 }
 
+TEST_F(Transform, EachOfTheSeventeenPartsGetsTheTextureOfItsOwnIndexOnAMaterialOfItsOwn) {
+  // Seventeen parts sharing the default material, a set of seventeen different textures, and
+  // one renderer outside the skin on that same material.
+  std::string parts, rend, red;
+  for (int i = 0; i < 17; ++i) {
+    std::string sep = i ? ", " : "";
+    parts += sep + R"({"name": "P)" + std::to_string(i) + R"(", "components": [{"type": "Renderer"}]})";
+    rend += sep + R"("Robot/P)" + std::to_string(i) + R"(")";
+    red += sep + R"({"colour": [)" + std::to_string(i / 16.0) + R"(, 0.5, 0.25, 1]})";
+  }
+  load(R"({"objects": [
+    {"name": "Rig", "components": [{"type": "VehicleTransformControl", "Robot": "Robot",
+       "ThirdpersonControl": "Controls", "VehicleControl": "Controls", "HelliCopControl": "Controls"}]},
+    {"name": "Robot", "children": [)" + parts + R"(]}, {"name": "Controls"},
+    {"name": "Outside", "components": [{"type": "Renderer"}]},
+    {"name": "Loader", "components": [{"type": "LoadItem", "items": ["Item"], "rend": [)" + rend + R"(],
+       "Red": [)" + red + R"(]}]},
+    {"name": "Item", "active": false}]})");
+  frames(6);
+  std::vector<const Material*> materials;
+  for (int i = 0; i < 17; ++i) {
+    std::string part = "Robot/P" + std::to_string(i);
+    glm::vec4 got = painted(part.c_str());
+    EXPECT_EQ(got, glm::vec4(static_cast<float>(i / 16.0), 0.5f, 0.25f, 1)) << part << " got red " << got.r;
+    materials.push_back(engine.scene()->find_path(part)->get_component<Renderer>()->shared_material().get());
+  }
+  std::sort(materials.begin(), materials.end());
+  EXPECT_EQ(std::adjacent_find(materials.begin(), materials.end()), materials.end()) << "two parts share a material";
+  EXPECT_EQ(painted("Outside"), glm::vec4(-1));  // the material it shared keeps its look
+  EXPECT_TRUE(log_lines(engine.log(), LogLevel::Warning).empty());
+}
+
 TEST_F(Transform, ASecondHalfWithoutAMarkerLeavesTheVehicleWhereItStands) {
   load(kRig);
   frames(2);
@@ -86,7 +123,8 @@ TEST_F(Transform, ASecondHalfWithoutAMarkerLeavesTheVehicleWhereItStands) {
   SceneObject& car = *engine.scene()->find_path("Rig/Car");
   EXPECT_TRUE(car.active_in_hierarchy());
   EXPECT_EQ(car.position(), glm::vec3(1, 2, 3));
-  EXPECT_EQ(engine.log().count(LogLevel::Warning), 1u);  // the missing marker
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Warning),
+            Lines{"ThirdPersonDisableCar: no active \"VehicleActive\" marker: the vehicle stays where it stands"});
   EXPECT_TRUE(engine.scene()->find_path("Rig/VC")->active_in_hierarchy());  // the rest of the half ran
 }
 

@@ -1,31 +1,34 @@
 #include "engine/kits/ads/ad_service.hpp"
 
-#include <array>
+#include <iterator>
 
 #include "engine/core/engine.hpp"
+#include "engine/data/enum_codec.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/kits/ads/ad_requests.hpp"
 
 namespace mm {
 
 namespace {
-constexpr std::array<const char*, kAdRequestCount> kWords = {
-    "show-banner-top-left",        "show-banner-top-right",       "hide-banner-top-left",
-    "hide-banner-top-right",       "show-banner-large-top-right", "hide-banner-large-top-right",
-    "show-video",                  "show-interstitial",
+constexpr EnumName<AdRequest> kWords[] = {
+    {AdRequest::ShowBannerTopLeft, "show-banner-top-left"},
+    {AdRequest::ShowBannerTopRight, "show-banner-top-right"},
+    {AdRequest::HideBannerTopLeft, "hide-banner-top-left"},
+    {AdRequest::HideBannerTopRight, "hide-banner-top-right"},
+    {AdRequest::ShowBannerLargeTopRight, "show-banner-large-top-right"},
+    {AdRequest::HideBannerLargeTopRight, "hide-banner-large-top-right"},
+    {AdRequest::ShowVideo, "show-video"},
+    {AdRequest::ShowInterstitial, "show-interstitial"},
 };
+constexpr EnumCodec<AdRequest> kRequests{kWords};
+static_assert(std::size(kWords) == kAdRequestCount);
 }  // namespace
 
-const char* ad_request_word(AdRequest request) {
-  auto i = static_cast<std::size_t>(request);
-  return i < kWords.size() ? kWords[i] : "?";
-}
+const char* ad_request_word(AdRequest request) { return kRequests.name(request); }
 
-std::optional<AdRequest> ad_request_from_word(std::string_view word) {
-  for (std::size_t i = 0; i < kWords.size(); ++i)
-    if (word == kWords[i]) return static_cast<AdRequest>(i);
-  return std::nullopt;
-}
+std::optional<AdRequest> ad_request_from_word(std::string_view word) { return kRequests.find(word); }
+
+std::string ad_request_words() { return kRequests.expected(); }
 
 AdService* ad_service(const Engine& engine) {
   for (const auto& s : engine.systems())

@@ -8,6 +8,7 @@
 // The service installed by the program is HouseAds (house_ads.hpp): placeholder adverts
 // drawn by the game itself, with no network access.
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace mm {
@@ -29,6 +30,8 @@ inline constexpr int kAdRequestCount = 8;
 // The runner's words: "show-banner-top-left", ..., "show-video", "show-interstitial".
 const char* ad_request_word(AdRequest request);
 std::optional<AdRequest> ad_request_from_word(std::string_view word);
+// "one of show-banner-top-left, ...": the words, for messages.
+std::string ad_request_words();
 
 class AdService {
  public:

@@ -6,13 +6,6 @@
 namespace mm::test {
 namespace {
 
-bool logged(const Log& log, const std::string& a, const std::string& b) {
-  for (auto it = log.begin_since(0); it != log.end(); ++it)
-    if (it->level == LogLevel::Warning && it->text.find(a) != std::string::npos && it->text.find(b) != std::string::npos)
-      return true;
-  return false;
-}
-
 class AnimatorTest : public EngineTest {
  protected:
   AnimatorTest() {
@@ -59,11 +52,11 @@ TEST_F(AnimatorTest, TimeScaleZeroFreezesTheStateAndItsTime) {
 TEST_F(AnimatorTest, AnUnknownStateWarnsOnceNamingTheObjectAndChangesNothing) {
   anim->play("Walk");
   frames(6);
-  std::size_t before = engine.log().count(LogLevel::Warning);
+  std::uint64_t since = engine.log().next_serial();
   anim->play("Fly");
   anim->play("Fly");
-  EXPECT_EQ(engine.log().count(LogLevel::Warning), before + 1);
-  EXPECT_TRUE(logged(engine.log(), "'Enemy'", "'Fly'"));
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Warning, since),
+            Lines{"Animator on 'Enemy': no state 'Fly' (states: Idle, Walk, Attack, Kick, Death)"});
   EXPECT_EQ(anim->current_state(), "Walk");
   EXPECT_NEAR(anim->state_time(), 0.1, 1e-9);
 }

@@ -82,7 +82,7 @@ TEST_F(PartMorphTest, TimeScaleZeroHoldsTheMorph) {
 }
 
 TEST_F(PartMorphTest, PartsWithoutPosesStayPutWithOneWarning) {
-  std::size_t before = engine.log().count(LogLevel::Warning);
+  std::uint64_t since = engine.log().next_serial();
   load(R"({"objects": [{"name": "M", "components": [{"type": "PartMorph", "duration": 0.5,
         "parts": ["M/A", "M/B"], "from": [{"position": [0, 0, 0]}], "to": [{"position": [0, 3, 0]}]}],
       "children": [{"name": "A"}, {"name": "B", "position": [7, 0, 0]}]}]})");
@@ -91,7 +91,8 @@ TEST_F(PartMorphTest, PartsWithoutPosesStayPutWithOneWarning) {
   m->set_active(false);
   m->set_active(true);
   frames(30);
-  EXPECT_EQ(engine.log().count(LogLevel::Warning), before + 1);
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Warning, since),
+            Lines{"PartMorph on 'M': 2 parts but 1 'from' and 1 'to' poses; only the first 1 parts move"});
   EXPECT_NEAR(engine.scene()->find_path("M/A")->local_position().y, 3.0f, 1e-5f);
   EXPECT_EQ(engine.scene()->find_path("M/B")->local_position(), glm::vec3(7, 0, 0));
 }

@@ -71,12 +71,14 @@ TEST_F(CrossFadeTest, AOneShotClipStopsPlayingAtItsEndAndARequestStartsItAgain) 
   EXPECT_DOUBLE_EQ(anim->clip_time("Wave"), 0.0);
 }
 
-TEST_F(CrossFadeTest, AnUnknownClipWarnsAndChangesNothing) {
+TEST_F(CrossFadeTest, AnUnknownClipWarnsOnceAndChangesNothing) {
   anim->CrossFade("Walking");
   frames(6);
-  std::size_t before = engine.log().count(LogLevel::Warning);
+  std::uint64_t since = engine.log().next_serial();
   anim->CrossFade("Run");
-  EXPECT_EQ(engine.log().count(LogLevel::Warning), before + 1);
+  anim->CrossFade("Run");
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Warning, since),
+            Lines{"SimpleAnimation on 'Figure': no clip 'Run' (clips: Idle, Walking, Wave)"});
   EXPECT_EQ(anim->target_clip(), "Walking");
   EXPECT_NEAR(anim->weight("Walking"), 1.0f / 3, 1e-5);
 }

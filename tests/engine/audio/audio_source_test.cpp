@@ -137,7 +137,9 @@ TEST_F(AudioTest, PlayingAHiddenSourceOrOneWithoutAClipWarnsAndDoesNothing) {
   silent.Play();
   EXPECT_FALSE(horn->is_playing());
   EXPECT_FALSE(silent.is_playing());
-  EXPECT_EQ(engine.log().count(LogLevel::Warning), 2u);
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Warning),
+            (Lines{"AudioSource on 'Horn': Play ignored, the source is not active",
+                   "AudioSource on 'Silent': Play ignored, the source has no clip"}));
   EXPECT_TRUE(calls->calls().empty());
 }
 

@@ -112,7 +112,8 @@ TEST_F(Objects, AMissingReferenceInAStepIsLoggedAndTheFrameGoesOn) {
   s.find_path("A")->add_component<UsesNone>();
   journal().clear();
   frames(2, 0.001);
-  EXPECT_EQ(engine.log().count(LogLevel::Error), 2u);
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Error),
+            Lines(2, "A: (unregistered component).update: a reference that reads as none was used"));
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "a:late"), 2);
 }
 
@@ -162,7 +163,9 @@ TEST_F(Objects, AFailedLoadLeavesTheRunningSceneAsItWas) {
   frames(1);
   EXPECT_EQ(engine.scene()->name(), "First");
   EXPECT_TRUE(holder);
-  EXPECT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Error),
+            Lines{"scene 'Broken' was not loaded: " MM_TEST_FIXTURES
+                  "/content/Broken.json: object 'A': Probe.count: expected an integer, found the text \"many\""});
   engine.load_scene(1);
   frames(1);
   EXPECT_EQ(engine.scene()->name(), "Second");

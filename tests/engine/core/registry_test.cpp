@@ -50,7 +50,8 @@ TEST_F(Registry, OperationsAreCalledByNameWithTheirArgumentKind) {
   EXPECT_FALSE(invoke_operation(p, "Add", std::string("five")));
   EXPECT_FALSE(invoke_operation(p, "Missing", {}));
   EXPECT_EQ(p.count, 6);
-  EXPECT_EQ(engine.log().count(LogLevel::Error), 2u);
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Error),
+            (Lines{"A: Probe.Add takes an integer", "A: Probe has no operation 'Missing'"}));
 }
 
 TEST_F(Registry, AMessageReachesEveryAnsweringBehaviourAndNeedsNoReceiver) {

@@ -101,7 +101,8 @@ TEST_F(SceneFiles, TheBuildListGivesScenesByIndex) {
   engine.load_scene(5);
   frames(1);
   EXPECT_EQ(engine.scene(), nullptr);
-  EXPECT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Error),
+            Lines{"load_scene: build index 5 is not in the build list (2 scenes)"});
 }
 
 }  // namespace

@@ -82,6 +82,16 @@ inline void register_test_types() {
   register_type<StaticReader, Behaviour>("StaticReader");
 }
 
+// The texts of the lines at `level` written since serial `since`, oldest first. Comparing the
+// whole list checks which warnings were written, not only how many.
+inline std::vector<std::string> log_lines(const Log& log, LogLevel level, std::uint64_t since = 0) {
+  std::vector<std::string> out;
+  for (auto it = log.begin_since(since); it != log.end(); ++it)
+    if (it->level == level) out.push_back(it->text);
+  return out;
+}
+using Lines = std::vector<std::string>;
+
 // An engine on a content folder in tests/fixtures/content, with the test types registered.
 class EngineTest : public ::testing::Test {
  protected:

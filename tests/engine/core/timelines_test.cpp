@@ -121,7 +121,8 @@ TEST_F(Timelines, ASequenceCannotStartOnAnInactiveObject) {
 TEST_F(Timelines, UnknownOperationNameIsALoggedErrorNotACrash) {
   t->call_later("NoSuchThing", 0.1);
   frames(10);
-  EXPECT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_EQ(log_lines(engine.log(), LogLevel::Error),
+            Lines{"P/T: Timeline.call_later: no operation named 'NoSuchThing'"});
 }
 
 TEST_F(Timelines, TheTimelineViewsListPendingCallsInDueOrderAndWhatEachSequenceWaitsFor) {

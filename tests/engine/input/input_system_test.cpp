@@ -83,6 +83,18 @@ TEST_F(InputStep, TheScriptRejectsAnUnknownAxisAndMovesAHoveringPointer) {
   EXPECT_FALSE(touch_controls(engine).pointer_held());
 }
 
+TEST_F(InputStep, TheScriptsFocusLossIsSeenByOneFrameAndKeepsItsKeysHeld) {
+  input->script().key("W", true);
+  input->script().focus_lost();
+  EXPECT_EQ(input->script().pending(), 2u);
+  EXPECT_FALSE(input->controls().focus_lost());
+  frames(1);
+  EXPECT_TRUE(input->controls().focus_lost());
+  EXPECT_TRUE(input->controls().key_held("W"));
+  frames(1);
+  EXPECT_FALSE(input->controls().focus_lost());
+}
+
 TEST(TouchControlsOfAnEngine, ReadIdleWhenNoInputSystemIsInstalled) {
   Engine engine(EngineConfig{"", 0, false});
   const TouchControls& c = touch_controls(engine);

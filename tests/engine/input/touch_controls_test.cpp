@@ -38,6 +38,35 @@ TEST(TouchControls, AKeyStaysHeldWhileAnyOriginHoldsIt) {
   EXPECT_TRUE(c.key_released("Fire"));
 }
 
+TEST(TouchControls, APressCanBeTakenOnceAndTheKeyStaysHeld) {
+  TouchControls c;
+  c.set_key(InputOrigin::Keyboard, "Pause", true);
+  c.set_key(InputOrigin::Keyboard, "Back", true);
+  EXPECT_TRUE(c.take_press("pause"));
+  EXPECT_FALSE(c.take_press("Pause")) << "taken already";
+  EXPECT_FALSE(c.key_pressed("Pause"));
+  EXPECT_TRUE(c.key_held("Pause"));
+  EXPECT_TRUE(c.key_pressed("Back")) << "another key's press is left alone";
+  EXPECT_FALSE(c.take_press("Fire")) << "never pressed";
+  c.take_all_presses();
+  EXPECT_FALSE(c.key_pressed("Back"));
+  EXPECT_TRUE(c.key_held("Back"));
+  c.set_key(InputOrigin::Keyboard, "Back", false);
+  EXPECT_TRUE(c.key_released("Back")) << "taking presses leaves releases";
+  c.begin_frame();
+  c.set_key(InputOrigin::Keyboard, "Back", true);
+  EXPECT_TRUE(c.key_pressed("Back")) << "the next press is new";
+}
+
+TEST(TouchControls, AFocusLossIsReportedUntilTheNextFrameBegins) {
+  TouchControls c;
+  EXPECT_FALSE(c.focus_lost());
+  c.lose_focus();
+  EXPECT_TRUE(c.focus_lost());
+  c.begin_frame();
+  EXPECT_FALSE(c.focus_lost());
+}
+
 TEST(TouchControls, PressAndReleaseBetweenTwoFramesShowBothEdgesInOneFrame) {
   TouchControls c;
   c.begin_frame();

@@ -151,9 +151,28 @@ TEST_F(PlatformInputTest, LosingFocusReleasesEverythingAndTellsTheApp) {
   const TouchControls& after = step();
   platform().on_focus_lost = nullptr;
   EXPECT_EQ(lost, 1);
+  EXPECT_TRUE(after.focus_lost()) << "the frame after the loss is told of it";
   EXPECT_FALSE(after.key_held("Fire"));
   EXPECT_FLOAT_EQ(after.axis("Vertical"), 0.0f);
   EXPECT_FALSE(after.pointer_held());
+  EXPECT_FALSE(step().focus_lost()) << "for one frame";
+}
+
+TEST_F(PlatformInputTest, EscapeHoldsBothPauseAndBack) {
+  key(SDLK_ESCAPE, true);
+  const TouchControls& down = step();
+  EXPECT_TRUE(down.key_pressed("Pause"));
+  EXPECT_TRUE(down.key_pressed(kBackKey));
+  key(SDLK_ESCAPE, false);
+  const TouchControls& up = step();
+  EXPECT_FALSE(up.key_held("Pause"));
+  EXPECT_FALSE(up.key_held(kBackKey));
+  key(SDLK_p, true);
+  const TouchControls& p = step();
+  EXPECT_TRUE(p.key_pressed("Pause"));
+  EXPECT_FALSE(p.key_held(kBackKey)) << "P pauses but is no back key";
+  key(SDLK_p, false);
+  step();
 }
 
 TEST_F(PlatformInputTest, TheOverlayKeyTogglesTheFrameTimeOverlay) {

@@ -117,7 +117,7 @@ TEST_F(Ads, TheAdRequestsOperationsReachTheServiceByName) {
   EXPECT_EQ(ads->take_requests(), want);
 }
 
-TEST_F(Ads, AnInterstitialBlocksClicksBeneathItUntilDismissed) {
+TEST_F(Ads, AnInterstitialBlocksClicksBeneathItUntilClosed) {
   Button& play = get<Button>("Play");
   tap({150, 150});
   EXPECT_EQ(clicks(), 1);
@@ -126,6 +126,9 @@ TEST_F(Ads, AnInterstitialBlocksClicksBeneathItUntilDismissed) {
   tap({150, 150});
   EXPECT_EQ(ui->click(play), ClickResult::Covered);
   EXPECT_EQ(clicks(), 1);
+  tap({1244, 684});  // the close box, but the countdown still runs
+  EXPECT_EQ(ads->overlay(), AdOverlay::Interstitial);
+  frames(180);  // 3 s
   tap({640, 360});  // on the advert, away from its close box
   EXPECT_EQ(ads->overlay(), AdOverlay::Interstitial);
   tap({1270, 710});  // the close box
@@ -133,7 +136,7 @@ TEST_F(Ads, AnInterstitialBlocksClicksBeneathItUntilDismissed) {
   tap({150, 150});
   EXPECT_EQ(clicks(), 2);
   ads->request(AdRequest::ShowVideo);
-  ads->dismiss();
+  ads->dismiss();  // the service closes it at once, countdown or not
   EXPECT_EQ(ui->click(play), ClickResult::Clicked);
   EXPECT_EQ(clicks(), 3);
 }
