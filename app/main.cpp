@@ -8,10 +8,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/console.hpp"
 #include "app/engine_setup.hpp"
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
+#include "engine/platform/debug_overlay.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/store.hpp"
 
@@ -182,6 +184,8 @@ int run_window(const Options& o) {
     // Focus loss needs no wiring here: the platform reports it through the touch controls,
     // and a KeyShortcut with focusLost presses its button (the scene decides which).
     if (!load_first_scene(engine, o)) return 1;
+    mm::LiveConsole console(engine, *store);  // the debug overlay's console (F1)
+    platform->debug_overlay().set_console_hook([&console](const std::string& line) { return console.run(line); });
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -203,6 +207,7 @@ int run_window(const Options& o) {
       platform->present();
       if (last_frame) break;
     }
+    platform->debug_overlay().set_console_hook({});
   }  // the engine goes before the platform it is installed in
   return status;
 }

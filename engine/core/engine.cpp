@@ -42,15 +42,23 @@ void Engine::frame(double frame_time) {
   time_.delta = frame_time * time_.time_scale;
   time_.time += time_.delta;
 
+  using Step = StepTimes::Step;
+  StepTimes& times = step_times_;
+  auto t = StepTimes::Clock::now();
   for (auto& s : systems_) s->input(*this);
+  t = times.lap(Step::Input, t);
   if (scene_) scene_->run_pending_starts();
+  t = times.lap(Step::Starts, t);
 
   time_.fixed_accumulator += time_.delta;
   int steps = 0;
   while (time_.fixed_accumulator + 1e-9 >= Time::kFixedStep && steps < Time::kMaxStepsPerFrame) {
     if (scene_) scene_->run_fixed_updates();
+    t = times.lap(Step::FixedUpdates, t);
     for (auto& s : systems_) s->physics_step(*this, Time::kFixedStep);
+    t = times.lap(Step::PhysicsWorld, t);
     for (auto& s : systems_) s->physics_reports(*this);
+    t = times.lap(Step::PhysicsReports, t);
     time_.fixed_accumulator -= Time::kFixedStep;
     ++steps;
   }
@@ -60,13 +68,20 @@ void Engine::frame(double frame_time) {
 
   if (scene_) {
     scene_->run_updates();
+    t = times.lap(Step::Updates, t);
     scene_->run_due_calls_and_sequences();
+    t = times.lap(Step::Timelines, t);
     scene_->run_late_updates();
   }
   for (auto& s : systems_) s->late_update(*this);
+  t = times.lap(Step::Late, t);
   if (scene_) scene_->run_destructions();
+  t = times.lap(Step::Destroy, t);
   apply_pending_load();
+  t = times.lap(Step::Load, t);
   for (auto& s : systems_) s->render(*this);
+  times.lap(Step::Render, t);
+  times.end_frame();
   ++time_.frame;
 }
 

@@ -29,6 +29,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/step_times.hpp"
 #include "engine/core/time.hpp"
 
 namespace mm {
@@ -72,6 +73,9 @@ class Engine {
   void set_time_scale(double scale);
   // One counter orders delayed calls and sequence waits that fall due at the same moment.
   std::uint64_t next_serial() { return next_serial_++; }
+  // Wall time of each frame step, a rolling average (debug views).
+  const StepTimes& step_times() const { return step_times_; }
+  StepTimes& step_times() { return step_times_; }
 
   // --- services ---
   Log& log() { return log_; }
@@ -133,6 +137,7 @@ class Engine {
   std::function<void(const std::string&)> url_opener_;
   bool quit_requested_ = false;
   std::uint64_t next_serial_ = 0;
+  StepTimes step_times_;
 };
 
 // Launches the desktop's URL handler (xdg-open) with the address as one argument; no shell.

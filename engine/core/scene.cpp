@@ -318,6 +318,21 @@ std::size_t Scene::running_sequences() const {
                                                 [](const auto& s) { return s->handle && !s->cancelled; }));
 }
 
+std::vector<Scene::PendingCallInfo> Scene::pending_call_list() const {
+  auto queue = calls_;  // the queue shows only its top: a copy is drained in due order
+  std::vector<PendingCallInfo> out;
+  out.reserve(queue.size());
+  for (; !queue.empty(); queue.pop()) out.push_back({queue.top().due, queue.top().target, queue.top().op});
+  return out;
+}
+
+std::vector<Scene::SequenceInfo> Scene::running_sequence_list() const {
+  std::vector<SequenceInfo> out;
+  for (const auto& s : sequences_)
+    if (s->handle && !s->cancelled) out.push_back({s->owner, s->handle.promise().wake_time, s->handle.promise().wake_frame});
+  return out;
+}
+
 void Scene::end_sequences_of(SceneObject& object) {
   for (auto& s : sequences_)
     if (s->object == &object && !s->cancelled) {

@@ -71,6 +71,20 @@ class Scene {
   void start_sequence(Behaviour& owner, Sequence sequence);
   std::size_t pending_calls() const { return calls_.size(); }
   std::size_t running_sequences() const;
+  // Read-only views of the timelines for debug tools: the pending delayed calls in due
+  // order, and the running sequences (`wake_frame` 0: waiting until `wake_time`, game time).
+  struct PendingCallInfo {
+    double due;
+    Ref<Behaviour> target;
+    const OpInfo* op;
+  };
+  struct SequenceInfo {
+    Ref<Behaviour> owner;
+    double wake_time;
+    std::uint64_t wake_frame;
+  };
+  std::vector<PendingCallInfo> pending_call_list() const;
+  std::vector<SequenceInfo> running_sequence_list() const;
 
   // --- the engine's frame steps (see engine.hpp for the order) ---
   void run_pending_starts();

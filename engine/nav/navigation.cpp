@@ -156,6 +156,7 @@ NavAgent* NavMeshAgent::agent() {
 }
 
 bool NavMeshAgent::SetDestination(glm::vec3 target) {
+  StepTimer timer(engine().step_times(), StepTimes::Navigation);
   NavAgent* a = agent();
   if (!a) return false;
   a->set_destination(target);
@@ -163,6 +164,7 @@ bool NavMeshAgent::SetDestination(glm::vec3 target) {
 }
 
 bool NavMeshAgent::CalculatePath(glm::vec3 target, NavMeshPath& path) {
+  StepTimer timer(engine().step_times(), StepTimes::Navigation);
   const NavMesh* mesh = navmesh_of(engine());
   path.path.clear();
   if (!mesh) return false;
@@ -174,6 +176,7 @@ bool NavMeshAgent::has_path() const { return agent_ && agent_->has_path(); }
 glm::vec3 NavMeshAgent::destination() const { return agent_ ? agent_->destination() : object().position(); }
 
 void NavMeshAgent::update() {
+  StepTimer timer(engine().step_times(), StepTimes::Navigation);
   NavAgent* a = agent();
   if (!a || isStopped || time().delta <= 0.0) return;
   glm::vec3 p = a->step(time().deltaf());

@@ -181,7 +181,7 @@ void PhysicsSystem::scene_loaded(Scene&) {
   colliders_.clear();
 }
 
-void PhysicsSystem::scene_unloading(Scene&) {}
+void PhysicsSystem::scene_unloading(Scene&) { last_triggers_.clear(); }
 
 void PhysicsSystem::sync_moved_objects() {
   for (auto& ref : colliders_) {
@@ -220,9 +220,12 @@ void PhysicsSystem::physics_reports(Engine& engine) {
   // Copies: a report may disable bodies, which edits the world's lists.
   std::vector<TriggerEvent> triggers(world_->trigger_entries().begin(), world_->trigger_entries().end());
   std::vector<ContactEvent> contacts(world_->contact_entries().begin(), world_->contact_entries().end());
+  last_triggers_.clear();
+  ++reported_steps_;
   for (const auto& e : triggers) {
     Ref<Collider> trigger(collider_of(e.trigger_user)), other(collider_of(e.other_user));
     if (!trigger || !other) continue;
+    last_triggers_.push_back({trigger, other});
     each_live_behaviour(trigger->object(), engine, "on_trigger_enter", [&](Behaviour& b) {
       if (Collider* o = other.get()) b.on_trigger_enter(*o);
     });

@@ -136,6 +136,14 @@ class PhysicsSystem : public EngineSystem {
   void remove(Collider& c);
   std::size_t body_count() const { return colliders_.size(); }
 
+  // The trigger entries of the last physics step, as they were delivered (debug views), and
+  // how many steps have reported so far.
+  struct TriggerEntry {
+    Ref<Collider> trigger, other;
+  };
+  const std::vector<TriggerEntry>& last_trigger_entries() const { return last_triggers_; }
+  std::uint64_t reported_steps() const { return reported_steps_; }
+
  private:
   void sync_moved_objects();
   void write_back_dynamic();
@@ -143,6 +151,8 @@ class PhysicsSystem : public EngineSystem {
 
   std::unique_ptr<PhysicsWorld> world_ = std::make_unique<PhysicsWorld>();
   std::vector<Ref<Collider>> colliders_;
+  std::vector<TriggerEntry> last_triggers_;
+  std::uint64_t reported_steps_ = 0;
 };
 
 PhysicsSystem* physics_of(Engine& engine);

@@ -127,6 +127,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformDef& def, std::string* 
   SDL_GL_MakeCurrent(impl->window, impl->context);
   SDL_GL_SetSwapInterval(def.vsync ? 1 : 0);
   impl->overlay_key = SDL_GetKeyFromName(def.overlay_key.c_str());
+  impl->debug_key = SDL_GetKeyFromName(def.debug_key.c_str());
   try {
     impl->input = std::make_shared<SdlInput>(impl->window, def.keyboard, def.gamepad);
     impl->renderer = std::make_shared<GlRenderBackend>(impl->desktop);
@@ -152,9 +153,10 @@ void Platform::install(Engine& engine) {
   if (engine.system<RenderSystem>())
     engine.log().warning("platform: the engine already has a render system; the window shows the one added now");
   engine.add_system(std::make_unique<RenderSystem>(std::make_unique<SharedRenderBackend>(p.renderer)));
-  engine.add_system(std::make_unique<UiDrawer>([&p] { p.draw_overlay(); },
+  auto& drawer = engine.add_system(std::make_unique<UiDrawer>([&p] { p.draw_overlay(); p.debug.draw(*p.engine); },
                                                [&p](const std::string& name) { return p.renderer->target_texture(name); },
                                                p.fonts.get()));
+  drawer.set_input_override([&p] { return p.debug.feed_input(); });
   if (engine.system<AudioSystem>()) {
     engine.log().warning("platform: the engine already has an audio system; it keeps its backend");
   } else if (p.def.sound) {
@@ -230,6 +232,7 @@ bool Platform::sound_device() const { return !impl_->audio_driver.empty() && imp
 const FrameStats& Platform::stats() const { return impl_->stats; }
 void Platform::set_overlay_visible(bool visible) { impl_->overlay = visible; }
 bool Platform::overlay_visible() const { return impl_->overlay; }
+DebugOverlay& Platform::debug_overlay() { return impl_->debug; }
 
 void Platform::Impl::resized() {
   int w = 0, h = 0;

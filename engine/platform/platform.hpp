@@ -27,6 +27,7 @@
 
 namespace mm {
 
+class DebugOverlay;
 class Engine;
 
 // A device control and the touch-control key name it holds. Keyboard controls are SDL key
@@ -53,6 +54,7 @@ struct PlatformDef {
   std::vector<KeyBinding> keyboard = default_keyboard_bindings();
   std::vector<KeyBinding> gamepad = default_gamepad_bindings();
   std::string overlay_key = "F3";  // toggles the frame-time overlay
+  std::string debug_key = "F1";    // toggles the debug overlay (scene tree, timelines, console)
   bool sound = true;                // false: no audio device is opened
 };
 
@@ -111,6 +113,8 @@ class Platform {
   const FrameStats& stats() const;
   void set_overlay_visible(bool visible);
   bool overlay_visible() const;
+  // The debug overlay (engine/platform/debug_overlay.hpp): its console hook, its visibility.
+  DebugOverlay& debug_overlay();
 
   // Called when the window loses the input focus. The keys, buttons and touches held then
   // are released and the touch controls report the loss at the next input step

@@ -22,6 +22,7 @@ std::vector<KeyBinding> default_gamepad_bindings() {
 bool Platform::pump_events() {
   Impl& p = *impl_;
   bool open = true;
+  p.debug.run_queued();  // console lines typed in the last frame, outside any frame
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
@@ -34,7 +35,12 @@ bool Platform::pump_events() {
       }
       continue;
     }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == p.debug_key) {
+      p.debug.toggle();
+      continue;
+    }
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == p.overlay_key) p.overlay = !p.overlay;
+    if (p.debug.handle_event(e)) continue;  // the overlay's alone: a press on its windows, typing
     p.input->handle(e);
   }
   return open;

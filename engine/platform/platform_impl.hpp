@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "engine/platform/debug_overlay.hpp"
 #include "engine/platform/gl_backend.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/sdl_input.hpp"
@@ -23,6 +24,8 @@ struct Platform::Impl {
   bool imgui_sdl = false, imgui_gl = false;
   SDL_Keycode overlay_key = SDLK_UNKNOWN;
   bool overlay = false;
+  SDL_Keycode debug_key = SDLK_UNKNOWN;
+  DebugOverlay debug;
   // Shared with the engine's systems, so either may be destroyed first.
   std::shared_ptr<GlRenderBackend> renderer;
   std::shared_ptr<SdlInput> input;

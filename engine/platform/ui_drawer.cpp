@@ -103,9 +103,11 @@ void UiDrawer::render(Engine& engine) {
   const TouchControls& controls = touch_controls(engine);
   const UISystem* ui = engine.system<UISystem>();
   float height = ui ? ui->layout().screen_size().y : io.DisplaySize.y / points;
-  glm::vec2 p = controls.pointer_position();
-  io.MousePos = ImVec2(p.x * points, (height - p.y) * points);
-  io.MouseDown[0] = controls.pointer_held();
+  if (!input_override_ || !input_override_()) {
+    glm::vec2 p = controls.pointer_position();
+    io.MousePos = ImVec2(p.x * points, (height - p.y) * points);
+    io.MouseDown[0] = controls.pointer_held();
+  }
   ImGui::NewFrame();
   drawn_ = 0;
   if (ui && engine.scene())

@@ -32,6 +32,10 @@ class UiDrawer : public EngineSystem {
   explicit UiDrawer(std::function<void()> extra = {}, PictureLookup pictures = {}, UiFonts* fonts = nullptr)
       : extra_(std::move(extra)), pictures_(std::move(pictures)), fonts_(fonts) {}
 
+  // Called just before the ImGui frame begins; when it returns true it has fed ImGui's
+  // input itself (the debug overlay) and the touch-control pointer is left out.
+  void set_input_override(std::function<bool()> fn) { input_override_ = std::move(fn); }
+
   void render(Engine& engine) override;
   int drawn() const { return drawn_; }  // components drawn in the last frame
 
@@ -44,6 +48,7 @@ class UiDrawer : public EngineSystem {
   std::function<void()> extra_;
   PictureLookup pictures_;
   UiFonts* fonts_ = nullptr;
+  std::function<bool()> input_override_;
   int drawn_ = 0;
 };
 

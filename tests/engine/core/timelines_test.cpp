@@ -125,5 +125,41 @@ TEST_F(Timelines, UnknownOperationNameIsALoggedErrorNotACrash) {
             Lines{"P/T: Timeline.call_later: no operation named 'NoSuchThing'"});
 }
 
+TEST_F(Timelines, TheTimelineViewsListPendingCallsInDueOrderAndWhatEachSequenceWaitsFor) {
+  load(R"({"objects": [{"name": "P", "children": [{"name": "T", "components": [{"type": "Timeline"}]}]},
+    {"name": "Other", "components": [{"type": "Timeline"}]}]})");
+  t = &get<Timeline>("P/T");
+  Timeline& other = get<Timeline>("Other");
+  t->call_later("Tick", 0.5);
+  other.call_later("Tick", 0.2);
+  t->start_sequence(t->Steps());
+  auto calls = engine.scene()->pending_call_list();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_DOUBLE_EQ(calls[0].due, 0.2);
+  EXPECT_DOUBLE_EQ(calls[1].due, 0.5);
+  EXPECT_EQ(calls[0].target.get(), &other);
+  ASSERT_NE(calls[0].op, nullptr);
+  EXPECT_EQ(calls[0].op->name, "Tick");
+  EXPECT_EQ(calls[0].op->owner->name, "Timeline");
+  auto seqs = engine.scene()->running_sequence_list();
+  ASSERT_EQ(seqs.size(), 1u);
+  EXPECT_EQ(seqs[0].owner.get(), t);
+  EXPECT_DOUBLE_EQ(seqs[0].wake_time, 1.0);
+  EXPECT_EQ(seqs[0].wake_frame, 0u);
+
+  frames(15);  // 0.25 s: the first call has run, the other and the wait are still pending
+  calls = engine.scene()->pending_call_list();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_DOUBLE_EQ(calls[0].due, 0.5);
+  EXPECT_EQ(engine.scene()->pending_calls(), 1u) << "the view leaves the queue as it was";
+  frames(45);  // 1 s: the wait is over and the sequence now waits for the next frame
+  seqs = engine.scene()->running_sequence_list();
+  ASSERT_EQ(seqs.size(), 1u);
+  EXPECT_NE(seqs[0].wake_frame, 0u);
+  frames(1);
+  EXPECT_TRUE(engine.scene()->running_sequence_list().empty());
+  EXPECT_TRUE(engine.scene()->pending_call_list().empty());
+}
+
 }  // namespace
 }  // namespace mm::test

@@ -22,6 +22,13 @@ class ScenePhysics : public EngineTest {
     engine.add_system(std::make_unique<PhysicsSystem>());
   }
   PhysicsSystem& physics() { return *physics_of(engine); }
+  int frames_until_entries_clear() {
+    for (int i = 1; i <= 10; ++i) {
+      frames(1, Time::kFixedStep);
+      if (physics().last_trigger_entries().empty()) return i;
+    }
+    return -1;
+  }
 };
 
 constexpr const char* kGround = R"({"name": "Ground", "position": [0, -0.5, 0],
@@ -58,6 +65,31 @@ TEST_F(ScenePhysics, ATriggerEntryReachesBothObjectsOncePerOverlap) {
   player.set_position({0, 1, 0});
   frames(5);
   EXPECT_EQ(get<Reporter>("Player").triggers, (std::vector<std::string>{"Coin", "Coin"}));
+}
+
+TEST_F(ScenePhysics, TheLastStepsTriggerEntriesAreKeptUntilTheNextStep) {
+  load(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Coin", "position": [0, 3, 0], "components": [
+      {"type": "SphereCollider", "radius": 1, "isTrigger": true}, {"type": "Reporter"}]},
+    {"name": "Player", "position": [10, 3, 0], "components": [
+      {"type": "Rigidbody", "mass": 80, "useGravity": false, "isKinematic": true},
+      {"type": "CapsuleCollider"}, {"type": "Reporter"}]}]})");
+  frames(5, Time::kFixedStep);
+  EXPECT_EQ(physics().reported_steps(), 5u);
+  EXPECT_TRUE(physics().last_trigger_entries().empty());
+  engine.scene()->find_path("Player")->set_position({0, 3, 0});
+  frames(1, Time::kFixedStep);
+  const auto& entries = physics().last_trigger_entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].trigger->object().name(), "Coin");
+  EXPECT_EQ(entries[0].other->object().name(), "Player");
+  // A frame without a physics step keeps the list; a collider destroyed since reads as none.
+  engine.scene()->destroy(*engine.scene()->find_path("Player"));
+  frames(1, 0.0);
+  ASSERT_EQ(physics().last_trigger_entries().size(), 1u);
+  EXPECT_EQ(physics().last_trigger_entries()[0].other.get(), nullptr);
+  EXPECT_NE(physics().last_trigger_entries()[0].trigger.get(), nullptr);
+  EXPECT_EQ(frames_until_entries_clear(), 1) << "the next step has no entry and replaces the list";
 }
 
 TEST_F(ScenePhysics, AnInactiveOrDisabledColliderNeitherTriggersNorBlocks) {
