@@ -14,6 +14,7 @@
 #include "engine/data/content.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/platform/platform.hpp"
+#include "engine/platform/url_handler.hpp"
 #include "engine/store/store.hpp"
 
 namespace {
@@ -52,6 +53,15 @@ std::unique_ptr<mm::Store> open_store(const std::filesystem::path& folder, mm::E
   return mm::Store::open(def);
 }
 
+// A headless run or a scenario never launches a browser: the request is logged, where
+// `expect log` sees it.
+void log_urls(mm::Engine& engine) {
+  engine.set_url_opener([&engine](const std::string& url) {
+    engine.log().info("url handler: " + url);
+    return true;
+  });
+}
+
 std::filesystem::path data_folder(const Options& o) {
   return o.data_dir.empty() ? mm::default_data_folder() : std::filesystem::path(o.data_dir);
 }
@@ -62,7 +72,7 @@ bool load_first_scene(mm::Engine& engine, const Options& o) {
   if (first.empty()) {
     const auto& build = engine.content().build_list();
     if (build.empty()) {
-      std::cerr << "metromorph: no scenes to run (" << (engine.content().dir() / "build.json").string() << ")\n";
+      std::cerr << "metromorph: no scenes to run (" << (mm::content_of(engine).dir() / "build.json").string() << ")\n";
       return false;
     }
     first = build.front();
@@ -77,11 +87,11 @@ bool load_first_scene(mm::Engine& engine, const Options& o) {
 int run_scenario(const Options& o) {
   TempFolder temp;
   std::filesystem::path folder = o.data_dir.empty() ? temp.path : std::filesystem::path(o.data_dir);
-  mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
+  mm::Engine engine(mm::EngineConfig{o.seed, !o.quiet});
+  mm::install_content(engine, o.content_dir);
   auto store = open_store(folder, engine);
   engine.set_store(store.get());
-  // A scenario never launches a browser: the request is logged, where `expect log` sees it.
-  engine.set_url_opener([&engine](const std::string& url) { engine.log().info("url handler: " + url); });
+  log_urls(engine);
   mm::install_systems(engine, mm::EngineSetup{true});
   mm::ScenarioRunner runner(engine, *store, std::cout);
   mm::add_all_commands(runner);
@@ -89,9 +99,11 @@ int run_scenario(const Options& o) {
 }
 
 int run_headless(const Options& o) {
-  mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
+  mm::Engine engine(mm::EngineConfig{o.seed, !o.quiet});
+  mm::install_content(engine, o.content_dir);
   auto store = open_store(data_folder(o), engine);
   engine.set_store(store.get());
+  log_urls(engine);
   mm::install_systems(engine, mm::EngineSetup{true});
   if (!load_first_scene(engine, o)) return 1;
   long frames = o.frames > 0 ? o.frames : 600;
@@ -147,9 +159,11 @@ int run_window(const Options& o) {
   }
   int status = 0;
   {
-    mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
+    mm::Engine engine(mm::EngineConfig{o.seed, !o.quiet});
+    mm::install_content(engine, o.content_dir);
     auto store = open_store(data_folder(o), engine);
     engine.set_store(store.get());
+    engine.set_url_opener(mm::desktop_url_opener(engine.log()));
     platform->install(engine);
     mm::install_systems(engine, mm::EngineSetup{false});
     platform->on_focus_lost = [&engine] { pause_level(engine); };

@@ -13,6 +13,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/sequence.hpp"
+#include "engine/core/types.hpp"
 
 namespace mm {
 
@@ -46,6 +47,7 @@ class Behaviour : public Component {
 
  private:
   friend class Scene;
+  void call_later_op(const OpInfo& op, double seconds);
   bool started_ = false;
   bool start_queued_ = false;
   std::size_t slot_ = 0;  // index in the scene's behaviour list

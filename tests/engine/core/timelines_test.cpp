@@ -1,4 +1,4 @@
-#include "test_support.hpp"
+#include "core_fixture.hpp"
 
 namespace mm::test {
 namespace {
@@ -27,14 +27,14 @@ class Timeline : public Behaviour {
     co_await next_frame();
     steps.push_back("never");
   }
-  static void describe(TypeBuilder<Timeline>& t) { t.op("Tick", &Timeline::Tick); }
 };
 
-class Timelines : public EngineTest {
+class Timelines : public CoreTest {
  protected:
   Timelines() {
-    register_type<Timeline, Behaviour>("Timeline");
-    load(R"({"objects": [{"name": "P", "children": [{"name": "T", "components": [{"type": "Timeline"}]}]}]})");
+    TypeInfo& type = register_component_type<Timeline, Behaviour>("Timeline");
+    if (type.ops.empty()) OperationBuilder<Timeline>(type).op("Tick", &Timeline::Tick);
+    start([](Scene& s) { s.create_inert("T", &s.create_inert("P")).add_component<Timeline>(); });
     t = &get<Timeline>("P/T");
   }
   Timeline* t;

@@ -1,5 +1,6 @@
 #pragma once
-// A small engine and test behaviours shared by the core tests.
+// A small engine on scene files and test behaviours, shared by the tests of every module
+// above the core.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,7 +86,7 @@ inline void register_test_types() {
 // An engine on a content folder in tests/fixtures/content, with the test types registered.
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : engine(EngineConfig{MM_TEST_FIXTURES "/content", 0, false}) {
+  EngineTest() : engine(EngineConfig{0, false}), content(install_content(engine, MM_TEST_FIXTURES "/content")) {
     register_test_types();
     journal().clear();
   }
@@ -93,7 +94,7 @@ class EngineTest : public ::testing::Test {
   // A live scene from JSON text; fails the test on a load error.
   Scene& load(const std::string& json_text) {
     std::string error;
-    auto scene = engine.content().build_scene_from_json(engine, "Test", nlohmann::json::parse(json_text), "test.json", &error);
+    auto scene = content.build_scene_from_json(engine, "Test", nlohmann::json::parse(json_text), "test.json", &error);
     if (!scene) {
       ADD_FAILURE() << error;
       scene = std::make_unique<Scene>(engine, "Empty");
@@ -104,7 +105,7 @@ class EngineTest : public ::testing::Test {
   // The load error of a scene file, or "" when it loads.
   std::string load_error(const std::string& json_text) {
     std::string error;
-    auto scene = engine.content().build_scene_from_json(engine, "Test", nlohmann::json::parse(json_text), "test.json", &error);
+    auto scene = content.build_scene_from_json(engine, "Test", nlohmann::json::parse(json_text), "test.json", &error);
     return scene ? std::string() : error;
   }
   void frames(int n, double dt = 1.0 / 60.0) {
@@ -118,6 +119,7 @@ class EngineTest : public ::testing::Test {
   }
 
   Engine engine;
+  Content& content;
 };
 
 }  // namespace mm::test

@@ -3,14 +3,9 @@
 namespace mm::test {
 namespace {
 
-struct Hit {
-  float amount = 0;
-};
-
 class Target : public Behaviour {
  public:
-  float taken = 0;
-  void ApplyDamage(const Hit& h) { taken += h.amount; }
+  void ApplyDamage(const int&) {}
   static void describe(TypeBuilder<Target>& t) { t.message("ApplyDamage", &Target::ApplyDamage); }
 };
 
@@ -39,31 +34,6 @@ class Registry : public EngineTest {
   }
 };
 
-TEST_F(Registry, OperationsAreCalledByNameWithTheirArgumentKind) {
-  load(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
-  Probe& p = get("A");
-  EXPECT_TRUE(invoke_operation(p, "Bump", {}));
-  EXPECT_TRUE(invoke_operation(p, "Add", 5));
-  EXPECT_TRUE(invoke_operation(p, "Rename", std::string("renamed")));
-  EXPECT_EQ(p.count, 6);
-  EXPECT_EQ(p.label, "renamed");
-  EXPECT_FALSE(invoke_operation(p, "Add", std::string("five")));
-  EXPECT_FALSE(invoke_operation(p, "Missing", {}));
-  EXPECT_EQ(p.count, 6);
-  EXPECT_EQ(engine.log().count(LogLevel::Error), 2u);
-}
-
-TEST_F(Registry, AMessageReachesEveryAnsweringBehaviourAndNeedsNoReceiver) {
-  Scene& s = load(R"({"objects": [
-    {"name": "Two", "components": [{"type": "Target"}, {"type": "Probe"}, {"type": "Target"}]},
-    {"name": "None", "components": [{"type": "Probe"}]}]})");
-  EXPECT_EQ(send_message(*s.find_path("Two"), "ApplyDamage", Hit{10}), 2);
-  for (const auto& c : s.find_path("Two")->components())
-    if (auto* t = dynamic_cast<Target*>(c.get())) EXPECT_FLOAT_EQ(t->taken, 10);
-  EXPECT_EQ(send_message(*s.find_path("None"), "ApplyDamage", Hit{10}), 0);
-  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
-}
-
 TEST_F(Registry, StaticsAreSetReadAndResetByName) {
   const StaticInfo* s = TypeRegistry::get().find_static("Levels.levelNo1");
   ASSERT_NE(s, nullptr);
@@ -88,7 +58,7 @@ TEST_F(Registry, RecordsAndCallBindingsAreReadAndCheckedFromSceneFiles) {
 
   // A "@Class" target is found when the binding runs: a template's button can reach it.
   std::string error;
-  auto late = engine.content().build_scene_from_json(engine, "T", nlohmann::json::parse(R"({"objects": [
+  auto late = content.build_scene_from_json(engine, "T", nlohmann::json::parse(R"({"objects": [
     {"name": "Ui", "components": [{"type": "Shop", "onClick": [{"target": "@Probe", "call": "Probe.Add", "arg": 5}]}]},
     {"name": "Off", "active": false, "components": [{"type": "Probe"}]},
     {"name": "On", "components": [{"type": "Probe"}]}]})"), "t.json", &error);
