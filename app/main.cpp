@@ -16,6 +16,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/platform/url_handler.hpp"
 #include "engine/store/store.hpp"
+#include "level/GamePlayHandlerCity.hpp"
 
 namespace {
 
@@ -123,12 +124,12 @@ bool has_display() {
 // The level's pause, as a phone app pauses when it is sent to the background.
 void pause_level(mm::Engine& engine) {
   mm::Scene* scene = engine.scene();
-  const mm::TypeInfo* type = mm::TypeRegistry::get().find("GamePlayHandlerCity");
+  const mm::TypeInfo* type = mm::TypeTable::get().find<mm::GamePlayHandlerCity>();
   if (!scene || !type) return;
   scene->walk([&](mm::SceneObject& o) {
     for (const auto& c : o.components())
       if (c->type() && c->type()->is_a(*type) && o.active_in_hierarchy()) {
-        mm::invoke_operation(*c, "PasueBtn", {});
+        mm::invoke_operation(*c, &mm::GamePlayHandlerCity::PasueBtn);
         return false;
       }
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/types.hpp"
 
 namespace mm {
@@ -44,6 +45,7 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)), random_(config_.seed), content_(std::make_unique<NoSceneSource>()) {
   register_base_types();
   log_.set_echo(config_.echo_log);
+  set_assert_log(&log_);
   set_url_opener({});
 }
 
@@ -53,6 +55,7 @@ Engine::~Engine() {
     scene_.reset();
   }
   systems_.clear();
+  if (assert_log() == &log_) set_assert_log(nullptr);
 }
 
 void Engine::set_content(std::unique_ptr<SceneSource> source) {

@@ -129,6 +129,17 @@ bool invoke_operation(Component& target, std::string_view name, const OpArg& arg
   return true;
 }
 
+void detail::report_unregistered_op(Component& target, const char* what, const std::source_location& where) {
+  target.engine().log().errorf("{}: {}.{}: the member function given is not a registered operation of {} ({}:{})",
+                               target.object().path(), target.type_name(), what, target.type_name(),
+                               where.file_name(), where.line());
+#ifndef NDEBUG
+  detail::assert_stop(where.file_name(), static_cast<int>(where.line()), "the member function is a registered operation",
+                      "it has no op(\"Name\", &Class::Member) in its class's describe, or the object's type is not "
+                      "registered");
+#endif
+}
+
 int send_message(SceneObject& object, std::string_view message, const std::any& arg) {
   int receivers = 0;
   // A receiver may add components; walk a snapshot of handles so none is visited stale.

@@ -13,6 +13,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/strings.hpp"
 
@@ -38,6 +40,9 @@ struct OpInfo {
   OpArgKind arg = OpArgKind::None;
   std::function<void(Component& self, const OpArg& arg)> invoke;
   const TypeInfo* owner = nullptr;
+  // The member function it calls, as registered (void (C::*)(...)), so C++ callers can name
+  // the operation by member pointer and have it checked against the registry.
+  std::any member;
 };
 
 struct MessageInfo {
@@ -195,15 +200,25 @@ class OperationBuilder {
  private:
   static T& as_t(Component& c) { return static_cast<T&>(c); }
   template <class Invoke, class Member>
-  Builder& add_op(std::string name, OpArgKind kind, Invoke invoke, Member) {
-    info_.ops.push_back(OpInfo{std::move(name), kind, std::move(invoke), &info_});
+  Builder& add_op(std::string name, OpArgKind kind, Invoke invoke, Member member) {
+    info_.ops.push_back(OpInfo{std::move(name), kind, std::move(invoke), &info_, std::any(member)});
     return self();
   }
 };
 
+// The operation registered for the member function `fn`, looked up from `type` through its
+// bases; nullptr when `fn` was never registered with op().
+template <class C, class Fn>
+const OpInfo* find_op_for(const TypeInfo* type, Fn C::*fn) {
+  for (const TypeInfo* t = type; t; t = t->base)
+    for (const OpInfo& op : t->ops)
+      if (auto* m = std::any_cast<Fn C::*>(&op.member); m && *m == fn) return &op;
+  return nullptr;
+}
+
 // Calls an operation by name on a component; false (with a log line) when the component's
 // type has no such operation or the argument kind does not fit. For names that come from data
-// (buttons, scene files, the scenario runner).
+// (buttons, scene files, the scenario runner); C++ code names the member function instead.
 bool invoke_operation(Component& target, std::string_view op, const OpArg& arg);
 // Runs an operation, catching what it throws and logging it against the component.
 void run_operation(Component& target, const OpInfo& op, const OpArg& arg);
@@ -214,5 +229,40 @@ int send_message(SceneObject& object, std::string_view message, const std::any& 
 // Registers the engine's own component types (Component, Behaviour) by name. Safe to call
 // twice. The data module's register_core_types() adds their fields.
 void register_base_types();
+
+namespace detail {
+// Logs a member function that is not a registered operation, with the place of the call;
+// debug builds stop there.
+void report_unregistered_op(Component& target, const char* what, const std::source_location& where);
+template <class Fn, class C>
+bool invoke_checked(Component& target, Fn C::*fn, OpArg arg, const std::source_location& where) {
+  const OpInfo* op = find_op_for(target.type(), fn);
+  if (!op) {
+    report_unregistered_op(target, "invoke_operation", where);
+    return false;
+  }
+  run_operation(target, *op, arg);
+  return true;
+}
+}  // namespace detail
+
+// The checked form of invoke_operation: the operation registered for that member function,
+// run as the named form runs it (same log lines, same error handling). A member function that
+// is not a registered operation of the target's type is a logged error, and stops debug builds.
+template <class C>
+bool invoke_operation(Component& target, void (C::*fn)(),
+                      const std::source_location& where = std::source_location::current()) {
+  return detail::invoke_checked(target, fn, {}, where);
+}
+template <class C>
+bool invoke_operation(Component& target, void (C::*fn)(int), int arg,
+                      const std::source_location& where = std::source_location::current()) {
+  return detail::invoke_checked(target, fn, arg, where);
+}
+template <class C>
+bool invoke_operation(Component& target, void (C::*fn)(const std::string&), std::string arg,
+                      const std::source_location& where = std::source_location::current()) {
+  return detail::invoke_checked(target, fn, std::move(arg), where);
+}
 
 }  // namespace mm

@@ -42,6 +42,7 @@ class Probe : public Behaviour {
   }
   void Add(int n) { count += n; }
   void Rename(const std::string& s) { label = s; }
+  void NotAnOperation() { note("NotAnOperation"); }
 
  private:
   void note(const char* step) { journal().push_back(label + ":" + step); }
