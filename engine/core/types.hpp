@@ -148,7 +148,10 @@ template <class T, class Base = void>
 TypeInfo& register_component_type(std::string name) {
   if (const TypeInfo* known = TypeTable::get().find<T>()) return const_cast<TypeInfo&>(*known);
   TypeInfo& info = TypeTable::get().add(std::move(name), std::type_index(typeid(T)));
-  if constexpr (!std::is_void_v<Base>) info.base = TypeTable::get().find<Base>();
+  if constexpr (!std::is_void_v<Base>) {
+    info.base = TypeTable::get().find<Base>();
+    MM_ASSERT(info.base, "the base type of " + info.name + " is registered after it: register bases first");
+  }
   if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     info.create = [] { return std::unique_ptr<Component>(new T()); };
   if constexpr (!std::is_base_of_v<Component, T>) info.is_record = true;
@@ -183,12 +186,17 @@ class OperationBuilder {
                   [fn](Component& self, const OpArg& a) { (as_t(self).*fn)(std::get<std::string>(a)); }, fn);
   }
 
-  // A message with an argument of type Arg; sent with anything else, the receiver is not called.
+  // A message with an argument of type Arg. Sending it with anything else is a programming
+  // error: the receiver is not called.
   template <class Arg>
   Builder& message(std::string name, void (T::*fn)(const Arg&)) {
-    info_.messages.push_back(MessageInfo{std::move(name), [fn](Component& self, const std::any& a) {
-                                           if (const Arg* arg = std::any_cast<Arg>(&a))
-                                             (static_cast<T&>(self).*fn)(*arg);
+    std::string where = info_.name + " message '" + name + "'";
+    info_.messages.push_back(MessageInfo{std::move(name), [fn, where](Component& self, const std::any& a) {
+                                           const Arg* arg = std::any_cast<Arg>(&a);
+                                           MM_ASSERT(arg, where + " was sent an argument of another type (" +
+                                                              (a.has_value() ? a.type().name() : "none") +
+                                                              "): it was dropped");
+                                           if (arg) (static_cast<T&>(self).*fn)(*arg);
                                          }});
     return self();
   }

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/types.hpp"
@@ -79,6 +80,7 @@ struct StaticInfo {
   std::function<void(const Json& value, const ResolveContext& ctx)> read;
   std::function<Json()> write;
   std::function<void()> reset;  // back to its start value (tests; a fresh run)
+  const void* variable = nullptr;  // what it reads and writes, to tell a second registration
 };
 
 // The type registry as scene files see it: the core's types (TypeTable: by name and by C++
@@ -98,16 +100,22 @@ class TypeRegistry {
   std::unique_ptr<Component> create(const TypeInfo& type) const { return TypeTable::get().create(type); }
 
   // Game-wide static fields, by "Class.field". They are listed apart from the types because
-  // a static may be declared before its class has a behaviour registered.
+  // a static may be declared before its class has a behaviour registered. Registering the
+  // same variable again is fine; another variable under a known name is a programming error
+  // (the first one is kept).
   template <class F>
   void add_static(std::string full_name, F* variable) {
-    if (find_static(full_name)) return;  // registered twice: keep the first
+    if (const StaticInfo* known = find_static(full_name)) {
+      MM_ASSERT(known->variable == variable,
+                "the static field " + full_name + " is registered twice, for two different variables");
+      return;
+    }
     F start = *variable;
     statics_.push_back(std::make_unique<StaticInfo>(StaticInfo{
         std::move(full_name), Codec<F>::type_name(),
         [variable](const Json& v, const ResolveContext& ctx) { Codec<F>::read(*variable, v, ctx); },
         [variable]() { return Codec<F>::write(*variable); },
-        [variable, start]() { *variable = start; }}));
+        [variable, start]() { *variable = start; }, variable}));
     statics_by_name_[statics_.back()->name] = statics_.back().get();
   }
   const StaticInfo* find_static(std::string_view full_name) const;

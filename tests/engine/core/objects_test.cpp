@@ -70,7 +70,7 @@ TEST_F(Objects, FindSeesOnlyActiveObjectsAndTakesTheFirstInSceneOrder) {
   EXPECT_EQ(s.find("Twin"), s.find_path("Off/Twin"));
 }
 
-TEST_F(Objects, ReparentingKeepsTheWorldPoseAndRefusesCycles) {
+TEST_F(Objects, ReparentingKeepsTheWorldPose) {
   Scene& s = start([](Scene& s) {
     SceneObject& p = s.create_inert("P");
     p.set_local_position({10, 0, 0});
@@ -84,11 +84,45 @@ TEST_F(Objects, ReparentingKeepsTheWorldPoseAndRefusesCycles) {
   EXPECT_EQ(s.find_path("P/Q"), &q);
   p.set_position({0, 0, 0});
   EXPECT_NEAR(glm::distance(q.position(), vec3(-9, 2, 3)), 0.0f, 1e-4f);  // follows its parent
-  EXPECT_FALSE(p.set_parent(&q));
-  EXPECT_EQ(p.parent(), nullptr);
   // Yaw 90 degrees turns local forward (+z) to world +x.
   EXPECT_NEAR(glm::distance(p.forward(), vec3(1, 0, 0)), 0.0f, 1e-5f);
 }
+
+// A parent that would make a cycle, or one in another scene, is a programming error.
+struct BadParent {
+  const char* what;  // the test name's last part
+  std::function<SceneObject&(Scene& scene, Scene& other)> parent;  // for "P"; Q is P's child
+  const char* cause;
+};
+class RefusedParents : public Objects, public ::testing::WithParamInterface<BadParent> {};
+
+TEST_P(RefusedParents, AreAProgrammingError) {
+  Scene& s = start([](Scene& s) { s.create_inert("Q", &s.create_inert("P")); });
+  Scene other(engine, "Other");
+  SceneObject& p = *s.find_path("P");
+  SceneObject& new_parent = GetParam().parent(s, other);
+#ifdef NDEBUG
+  EXPECT_FALSE(p.set_parent(&new_parent));
+  EXPECT_EQ(p.parent(), nullptr);
+  EXPECT_EQ(s.find_path("P/Q")->parent(), &p);
+  ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_NE(std::prev(engine.log().end())->text.find(GetParam().cause), std::string::npos)
+      << std::prev(engine.log().end())->text;
+#else
+  EXPECT_DEATH(p.set_parent(&new_parent), GetParam().cause);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedParents,
+    ::testing::Values(
+        BadParent{"ItsOwnChild", [](Scene& s, Scene&) -> SceneObject& { return *s.find_path("P/Q"); },
+                  "set_parent: P cannot go under P/Q, itself or one of its children"},
+        BadParent{"Itself", [](Scene& s, Scene&) -> SceneObject& { return *s.find_path("P"); },
+                  "set_parent: P cannot go under P, itself or one of its children"},
+        BadParent{"AnotherScenesObject", [](Scene&, Scene& other) -> SceneObject& { return other.create_object("Far"); },
+                  "set_parent: P cannot go under Far of another scene"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Objects, ActivationWakesOnceAndReportsEachChangeOfLiveness) {
   Scene& s = start([](Scene& s) {

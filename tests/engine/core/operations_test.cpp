@@ -105,5 +105,23 @@ TEST_F(Operations, AMessageReachesEveryAnsweringBehaviourAndNeedsNoReceiver) {
   EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
 }
 
+TEST_F(Operations, AMessageWithAnArgumentOfAnotherTypeIsAProgrammingError) {
+  Scene& s = start([](Scene& s) { s.create_inert("T").add_component<Target>(); });
+  SceneObject& t = *s.find_path("T");
+#ifdef NDEBUG
+  EXPECT_EQ(send_message(t, "ApplyDamage", 10.0f), 1);  // a float, not a Hit
+  EXPECT_EQ(send_message(t, "ApplyDamage"), 1);         // nothing at all
+  EXPECT_FLOAT_EQ(get<Target>("T").taken, 0);
+  ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_NE(std::prev(engine.log().end())->text.find("Target message 'ApplyDamage' was sent an argument of another type"),
+            std::string::npos)
+      << std::prev(engine.log().end())->text;
+#else
+  EXPECT_DEATH(send_message(t, "ApplyDamage", 10.0f), "Target message 'ApplyDamage' was sent an argument of another type");
+#endif
+  EXPECT_EQ(send_message(t, "ApplyDamage", Hit{2}), 1);
+  EXPECT_FLOAT_EQ(get<Target>("T").taken, 2);
+}
+
 }  // namespace
 }  // namespace mm::test

@@ -44,6 +44,28 @@ TEST_F(Registry, StaticsAreSetReadAndResetByName) {
   EXPECT_EQ(g_level, 0);
 }
 
+TEST_F(Registry, AStaticRegisteredAgainForTheSameVariableIsFine) {
+  TypeRegistry::get().add_static("Levels.levelNo1", &g_level);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Registry, AStaticRegisteredAgainForAnotherVariableIsAProgrammingError) {
+  static int other = 5;
+#ifdef NDEBUG
+  TypeRegistry::get().add_static("Levels.levelNo1", &other);
+  ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_NE(std::prev(engine.log().end())->text.find(
+                "the static field Levels.levelNo1 is registered twice, for two different variables"),
+            std::string::npos)
+      << std::prev(engine.log().end())->text;
+  g_level = 2;
+  EXPECT_EQ(TypeRegistry::get().find_static("Levels.levelNo1")->write(), 2);  // the first one stays
+#else
+  EXPECT_DEATH(TypeRegistry::get().add_static("Levels.levelNo1", &other),
+               "the static field Levels.levelNo1 is registered twice, for two different variables");
+#endif
+}
+
 TEST_F(Registry, RecordsAndCallBindingsAreReadAndCheckedFromSceneFiles) {
   load(R"({"objects": [{"name": "Shop", "components": [
     {"type": "Probe"},
