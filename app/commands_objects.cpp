@@ -13,7 +13,7 @@ namespace {
 using Json = nlohmann::json;
 
 // Values name objects and templates as scene files do, in the scene running now.
-ResolveContext scene_context(Engine& engine) { return FieldContext(engine.content(), engine.scene()).resolver(); }
+ResolveContext scene_context(Engine& engine) { return FieldContext(content_of(engine), engine.scene()).resolver(); }
 
 // The component a "Class.member" word names on an object, and the member's name.
 struct MemberOn {

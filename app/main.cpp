@@ -15,6 +15,7 @@
 #include "engine/data/content.hpp"
 #include "engine/platform/debug_overlay.hpp"
 #include "engine/platform/platform.hpp"
+#include "engine/platform/url_handler.hpp"
 #include "engine/store/store.hpp"
 
 namespace {
@@ -53,6 +54,15 @@ std::unique_ptr<mm::Store> open_store(const std::filesystem::path& folder, mm::E
   return mm::Store::open(def);
 }
 
+// A headless run or a scenario never launches a browser: the request is logged, where
+// `expect log` sees it.
+void log_urls(mm::Engine& engine) {
+  engine.set_url_opener([&engine](const std::string& url) {
+    engine.log().info("url handler: " + url);
+    return true;
+  });
+}
+
 std::filesystem::path data_folder(const Options& o) {
   return o.data_dir.empty() ? mm::default_data_folder() : std::filesystem::path(o.data_dir);
 }
@@ -63,7 +73,7 @@ bool load_first_scene(mm::Engine& engine, const Options& o) {
   if (first.empty()) {
     const auto& build = engine.content().build_list();
     if (build.empty()) {
-      std::cerr << "metromorph: no scenes to run (" << (engine.content().dir() / "build.json").string() << ")\n";
+      std::cerr << "metromorph: no scenes to run (" << (mm::content_of(engine).dir() / "build.json").string() << ")\n";
       return false;
     }
     first = build.front();
@@ -96,11 +106,11 @@ bool window_def(const Options& o, mm::PlatformDef& def) {
 int run_scenario(const Options& o, mm::Platform* platform) {
   TempFolder temp;
   std::filesystem::path folder = o.data_dir.empty() ? temp.path : std::filesystem::path(o.data_dir);
-  mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
+  mm::Engine engine(mm::EngineConfig{o.seed, !o.quiet});
+  mm::install_content(engine, o.content_dir);
   auto store = open_store(folder, engine);
   engine.set_store(store.get());
-  // A scenario never launches a browser: the request is logged, where `expect log` sees it.
-  engine.set_url_opener([&engine](const std::string& url) { engine.log().info("url handler: " + url); });
+  log_urls(engine);
   // No pause on a lost focus here: a scenario runs the same whichever window has the focus.
   if (platform) platform->install(engine);
   mm::install_systems(engine, mm::EngineSetup{platform == nullptr});
@@ -142,9 +152,11 @@ int run_scenario(const Options& o, mm::Platform* platform) {
 }
 
 int run_headless(const Options& o) {
-  mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
+  mm::Engine engine(mm::EngineConfig{o.seed, !o.quiet});
+  mm::install_content(engine, o.content_dir);
   auto store = open_store(data_folder(o), engine);
   engine.set_store(store.get());
+  log_urls(engine);
   mm::install_systems(engine, mm::EngineSetup{true});
   if (!load_first_scene(engine, o)) return 1;
   long frames = o.frames > 0 ? o.frames : 600;
@@ -176,9 +188,11 @@ int run_window(const Options& o) {
   }
   int status = 0;
   {
-    mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
+    mm::Engine engine(mm::EngineConfig{o.seed, !o.quiet});
+    mm::install_content(engine, o.content_dir);
     auto store = open_store(data_folder(o), engine);
     engine.set_store(store.get());
+    engine.set_url_opener(mm::desktop_url_opener(engine.log()));
     platform->install(engine);
     mm::install_systems(engine, mm::EngineSetup{false});
     // Focus loss needs no wiring here: the platform reports it through the touch controls,

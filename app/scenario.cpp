@@ -224,7 +224,14 @@ SceneObject* ScenarioRunner::resolve_target(std::string_view target) {
   int index = -1;
   if (auto br = field.find('['); br != std::string_view::npos) {
     if (field.back() != ']') throw ScenarioError("malformed index in target " + std::string(target));
-    index = std::atoi(std::string(field.substr(br + 1, field.size() - br - 2)).c_str());
+    std::string_view digits = field.substr(br + 1, field.size() - br - 2);
+    bool whole = !digits.empty() && digits.size() <= 9;  // 9 digits always fit an int
+    for (char d : digits) whole = whole && d >= '0' && d <= '9';
+    if (!whole)
+      throw ScenarioError("the index in target " + std::string(target) + " must be a whole number from 0, found '" +
+                          std::string(digits) + "'");
+    index = 0;
+    for (char d : digits) index = index * 10 + (d - '0');
     field = field.substr(0, br);
   }
   const FieldInfo* f = type->find_field(field);

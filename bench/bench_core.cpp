@@ -13,7 +13,7 @@ class Spinner : public mm::Behaviour {
 };
 
 std::unique_ptr<mm::Engine> make_engine(int objects) {
-  auto engine = std::make_unique<mm::Engine>(mm::EngineConfig{"", 0, false});
+  auto engine = std::make_unique<mm::Engine>(mm::EngineConfig{0, false});
   auto scene = std::make_unique<mm::Scene>(*engine, "Bench");
   for (int i = 0; i < objects; ++i) {
     auto& o = scene->create_inert("Object" + std::to_string(i));

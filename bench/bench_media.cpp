@@ -46,14 +46,15 @@ static std::unique_ptr<Scene> scene_of(Engine& e, int n, const char* component) 
   for (int i = 0; i < n; ++i)
     objects.push_back({{"name", "O" + std::to_string(i)}, {"position", {i, 0, 0}}, {"components", {nlohmann::json::parse(component)}}});
   std::string error;
-  auto s = e.content().build_scene_from_json(e, "B", {{"objects", objects}}, "bench", &error);
+  auto s = content_of(e).build_scene_from_json(e, "B", {{"objects", objects}}, "bench", &error);
   if (!s) throw std::runtime_error(error);
   return s;
 }
 
 static void BM_GatherFrame(benchmark::State& st) {
   register_render_types();
-  Engine e(EngineConfig{".", 0, false});
+  Engine e(EngineConfig{0, false});
+  install_content(e, ".");
   e.start_scene(scene_of(e, static_cast<int>(st.range(0)),
                          R"({"type": "Renderer", "mesh": {"shape": "box"}, "material": {"name": "M", "colour": [1,0,0,1]}})"));
   FrameView f;
@@ -67,7 +68,8 @@ BENCHMARK(BM_GatherFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
 // Ten looping emitters held at 500 particles each: one frame's step and gathering.
 static void BM_ParticleFrame(benchmark::State& st) {
   register_render_types();
-  Engine e(EngineConfig{".", 0, false});
+  Engine e(EngineConfig{0, false});
+  install_content(e, ".");
   e.start_scene(scene_of(e, static_cast<int>(st.range(0)), R"({"type": "ParticleEmitter", "rate": 250,
       "lifetime": [2, 2], "speed": [1, 3], "spread": 60, "gravity": 0.5, "max_particles": 500})"));
   const int cap = 1000000;
@@ -84,7 +86,8 @@ BENCHMARK(BM_ParticleFrame)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 static void BM_AnimatorRequestEveryFrame(benchmark::State& st) {
   register_anim_types();
-  Engine e(EngineConfig{".", 0, false});
+  Engine e(EngineConfig{0, false});
+  install_content(e, ".");
   e.start_scene(scene_of(e, 1000, R"({"type": "Animator", "default_state": "Walk", "states": [
       {"name": "Walk", "length": 1.0}, {"name": "Attack", "length": 0.5},
       {"name": "Kick", "length": 0.5, "loop": false, "next": "Walk"}]})"));

@@ -70,9 +70,10 @@ void BM_CityFrame(benchmark::State& state) {
   mm::register_render_types();
   mm::register_ui_types();
   mm::register_input_types();
-  mm::Engine engine(mm::EngineConfig{".", 0, false});
+  mm::Engine engine(mm::EngineConfig{0, false});
+  mm::install_content(engine, ".");
   platform->install(engine);
-  auto scene = engine.content().build_scene_from_json(engine, "City", city(2000), "bench.json", &error);
+  auto scene = mm::content_of(engine).build_scene_from_json(engine, "City", city(2000), "bench.json", &error);
   if (!scene) {
     state.SkipWithError(error.c_str());
     return;

@@ -13,6 +13,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/store/store.hpp"
+#include "engine/data/content.hpp"
 
 namespace {
 
@@ -30,7 +31,8 @@ void BM_PlaySceneFrame(benchmark::State& state) {
   mm::register_all_types();
   auto store = mm::Store::in_memory();
   {
-    mm::Engine engine(mm::EngineConfig{MM_CONTENT_DIR, 0, false});
+    mm::Engine engine(mm::EngineConfig{0, false});
+    mm::install_content(engine, MM_CONTENT_DIR);
     engine.set_store(store.get());
     platform->install(engine);
     mm::install_systems(engine, mm::EngineSetup{false});

@@ -10,7 +10,7 @@ namespace {
 // A scene of `panels` panels of 10 buttons each, plus `props` objects without UI (a city).
 std::unique_ptr<mm::Engine> make_engine(int panels, int props) {
   mm::register_ui_types();
-  auto engine = std::make_unique<mm::Engine>(mm::EngineConfig{"", 0, false});
+  auto engine = std::make_unique<mm::Engine>(mm::EngineConfig{0, false});
   engine->add_system(std::make_unique<mm::InputSystem>());
   engine->add_system(std::make_unique<mm::UISystem>());
   auto scene = std::make_unique<mm::Scene>(*engine, "Bench");
@@ -51,7 +51,7 @@ BENCHMARK(HitTest)->Args({10, 0})->Args({10, 5000})->Args({100, 5000});
 
 void NestedRectLayout(benchmark::State& state) {
   mm::register_ui_types();
-  mm::Engine engine(mm::EngineConfig{"", 0, false});
+  mm::Engine engine(mm::EngineConfig{0, false});
   auto scene = std::make_unique<mm::Scene>(engine, "Bench");
   mm::SceneObject* parent = nullptr;
   mm::UIRect* leaf = nullptr;

@@ -51,7 +51,8 @@ std::string heli(int i) {
 template <class Make>
 void run(benchmark::State& state, Make make, const char* axis) {
   register_once();
-  mm::Engine engine(mm::EngineConfig{".", 0, false});
+  mm::Engine engine(mm::EngineConfig{0, false});
+  mm::install_content(engine, ".");
   auto& input = engine.add_system(std::make_unique<mm::InputSystem>());
   engine.add_system(std::make_unique<mm::PhysicsSystem>());
   std::string objects = R"({"name": "Ground", "position": [0, -0.5, 0],
@@ -61,7 +62,7 @@ void run(benchmark::State& state, Make make, const char* axis) {
     objects += make(i);
   }
   std::string error;
-  auto scene = engine.content().build_scene_from_json(engine, "Bench", nlohmann::json::parse(R"({"objects": [)" + objects + "]}"),
+  auto scene = mm::content_of(engine).build_scene_from_json(engine, "Bench", nlohmann::json::parse(R"({"objects": [)" + objects + "]}"),
                                                       "bench.json", &error);
   if (!scene) {
     state.SkipWithError(error.c_str());

@@ -15,7 +15,7 @@ namespace {
 constexpr double kShowGoal = 1.5;  // s after the panel starts
 }  // namespace
 
-void Objective::start() { call_later("DisplayObjective", kShowGoal); }
+void Objective::start() { call_later(&Objective::DisplayObjective, kShowGoal); }
 
 // The zero is fixed text: the panel tells the goal, not the current score.
 void Objective::DisplayObjective() { requiredPoints->text = fmt::format("0/ {}", ScoreCount::Instance->RequiredScore); }

@@ -38,15 +38,15 @@ void ScoreCount::update() {
 }
 
 Sequence ScoreCount::LevelUp() {
-  call_later("DestroyEnemy", kEnemiesGone);
+  call_later(&ScoreCount::DestroyEnemy, kEnemiesGone);
   co_await wait(kEnemiesGone);
   GamePlayHandlerCity& flow = *GamePlayHandlerCity::Instance;
   flow.YeahSound->Play();
   flow.CheeringSound->Play();
-  call_later("Destroythirdcontrols", kControlsOff);
+  call_later(&ScoreCount::Destroythirdcontrols, kControlsOff);
   co_await wait(kUntilFinish);
   VehicleTransformControl::Instance->FinishPlayer->set_active(true);
-  call_later("LevelClear", kUntilClear);
+  call_later(&ScoreCount::LevelClear, kUntilClear);
 }
 
 void ScoreCount::DestroyEnemy() {

@@ -30,12 +30,12 @@ void VehicleTransformControl::start() {
   HelliCopControl->set_active(false);
   ThirdpersonControl->set_active(false);
   Robot->set_active(false);
-  call_later("TextureSelect", kSkinDelay);
+  call_later(&VehicleTransformControl::TextureSelect, kSkinDelay);
 }
 
 // --- robot to vehicle ---
 
-void VehicleTransformControl::robot_to_vehicle(SceneObject& model, const char* second_half) {
+void VehicleTransformControl::robot_to_vehicle(SceneObject& model, void (VehicleTransformControl::*second_half)()) {
   Robot->set_active(false);
   model.set_active(true);
   ThirdpersonControl->set_active(false);
@@ -44,9 +44,9 @@ void VehicleTransformControl::robot_to_vehicle(SceneObject& model, const char* s
   call_later(second_half, kRobotToVehicle);
 }
 
-void VehicleTransformControl::CarActive() { robot_to_vehicle(*RobotToCar, "ThirdPersonDisableCar"); }
-void VehicleTransformControl::BusActive() { robot_to_vehicle(*RobotToBus, "ThirdPersonDisableBus"); }
-void VehicleTransformControl::HellicopterActive() { robot_to_vehicle(*RobotToHellicopter, "ThirdPersonDisableHelli"); }
+void VehicleTransformControl::CarActive() { robot_to_vehicle(*RobotToCar, &VehicleTransformControl::ThirdPersonDisableCar); }
+void VehicleTransformControl::BusActive() { robot_to_vehicle(*RobotToBus, &VehicleTransformControl::ThirdPersonDisableBus); }
+void VehicleTransformControl::HellicopterActive() { robot_to_vehicle(*RobotToHellicopter, &VehicleTransformControl::ThirdPersonDisableHelli); }
 
 bool VehicleTransformControl::marker_pose(glm::vec3& position, glm::quat& rotation, const char* caller) {
   SceneObject* marker = scene().find("VehicleActive");
@@ -105,7 +105,7 @@ void VehicleTransformControl::road_to_robot(SceneObject& model, std::size_t inde
   play_sound(model);
   entry(Chassis, index).set_active(false);
   entry(WheelColider, index).set_active(false);
-  call_later("DisableVehicles", kRoadToRobot);
+  call_later(&VehicleTransformControl::DisableVehicles, kRoadToRobot);
 }
 
 void VehicleTransformControl::ActiveRobot() {
@@ -118,7 +118,7 @@ void VehicleTransformControl::ActiveRobot() {
     play_sound(*HelliRobot);
     HelliRobot->set_position(HelliChild->position());
     HelliChild->set_active(false);
-    call_later("DisableVehicles", kHelliToRobot);
+    call_later(&VehicleTransformControl::DisableVehicles, kHelliToRobot);
   }
 }
 
@@ -143,8 +143,8 @@ void VehicleTransformControl::DisableVehicles() {
   } else if (Hellicopter->active_in_hierarchy()) {
     Hellicopter->set_active(false);
     restore_robot(*HelliRobot);
-    call_later("ParachuteActive", kParachuteOpens);
-    call_later("ParachuteDeActive", kParachuteCloses);
+    call_later(&VehicleTransformControl::ParachuteActive, kParachuteOpens);
+    call_later(&VehicleTransformControl::ParachuteDeActive, kParachuteCloses);
   }
   BusToRobot->set_active(false);
   CarToRobot->set_active(false);

@@ -56,7 +56,7 @@ class VehicleTransformControl : public Behaviour, public VehicleTransformControl
   static void describe(TypeBuilder<VehicleTransformControl>& t);
 
  private:
-  void robot_to_vehicle(SceneObject& model, const char* second_half);
+  void robot_to_vehicle(SceneObject& model, void (VehicleTransformControl::*second_half)());
   // The pose of the active "VehicleActive" marker, or false (with a warning) when there is none.
   bool marker_pose(glm::vec3& position, glm::quat& rotation, const char* caller);
   void place_road_vehicle(SceneObject& vehicle, std::size_t index, const char* caller);

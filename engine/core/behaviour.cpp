@@ -1,7 +1,6 @@
 #include "engine/core/behaviour.hpp"
 
 #include "engine/core/engine.hpp"
-#include "engine/data/registry.hpp"
 
 namespace mm {
 
@@ -15,8 +14,10 @@ void Behaviour::call_later(std::string_view name, double seconds) {
     log().errorf("{}: {}.call_later: '{}' takes an argument", object().path(), type_name(), name);
     return;
   }
-  scene().call_later(*this, *op, seconds);
+  call_later_op(*op, seconds);
 }
+
+void Behaviour::call_later_op(const OpInfo& op, double seconds) { scene().call_later(*this, op, seconds); }
 
 void Behaviour::start_sequence(Sequence sequence) { scene().start_sequence(*this, std::move(sequence)); }
 

@@ -9,10 +9,13 @@
 //   update()         every frame, also while the time scale is 0
 //   late_update()    every frame after delayed calls and sequences (cameras)
 //   on_trigger_enter(), on_collision_enter()  after the physics step that found them
+#include <source_location>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/component.hpp"
 #include "engine/core/sequence.hpp"
+#include "engine/core/types.hpp"
 
 namespace mm {
 
@@ -33,9 +36,25 @@ class Behaviour : public Component {
 
   bool started() const { return started_; }
 
-  // Runs this behaviour's registered operation `op` after `seconds` of game time. It survives
+  // Runs this behaviour's registered operation after `seconds` of game time. It survives
   // disabling the behaviour and deactivating its object; it is dropped when the object is
-  // destroyed or the scene unloads. An unknown name is an error in the log.
+  // destroyed or the scene unloads.
+  //   call_later(&VehicleTransformControl::DisableVehicles, 3.0);
+  // The member function is looked up in the registry at the call, so it runs as the named
+  // operation runs (same name in the log). One that is not a registered operation of this
+  // behaviour's type is an error in the log, and stops debug builds.
+  template <class C>
+    requires std::is_base_of_v<Behaviour, C>
+  void call_later(void (C::*op)(), double seconds, const std::source_location& where = std::source_location::current()) {
+    const OpInfo* info = find_op_for(type(), op);
+    if (!info) {
+      detail::report_unregistered_op(*this, "call_later", where);
+      return;
+    }
+    call_later_op(*info, seconds);
+  }
+  // The same by operation name, for names that come from data. An unknown name is an error in
+  // the log.
   void call_later(std::string_view op, double seconds);
   void start_sequence(Sequence sequence);
 
@@ -46,6 +65,7 @@ class Behaviour : public Component {
 
  private:
   friend class Scene;
+  void call_later_op(const OpInfo& op, double seconds);
   bool started_ = false;
   bool start_queued_ = false;
   std::size_t slot_ = 0;  // index in the scene's behaviour list

@@ -1,7 +1,7 @@
 #include "engine/core/component.hpp"
 
 #include "engine/core/engine.hpp"
-#include "engine/data/registry.hpp"
+#include "engine/core/types.hpp"
 
 namespace mm {
 

@@ -12,8 +12,10 @@ class Engine;
 class Scene;
 class SceneObject;
 struct TypeInfo;
+// How a component describes itself (static void describe(TypeBuilder<T>&)); defined by the
+// data module in engine/data/registry.hpp, declared here so a class can name it.
 template <class T>
-class TypeBuilder;  // engine/data/registry.hpp: how a component describes itself
+class TypeBuilder;
 
 class Component : public Handleable {
  public:
@@ -45,7 +47,7 @@ class Component : public Handleable {
  private:
   friend class SceneObject;
   friend class Scene;
-  friend class TypeRegistry;
+  friend class TypeTable;
   void refresh_live();
 
   SceneObject* object_ = nullptr;

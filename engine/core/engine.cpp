@@ -1,23 +1,52 @@
 #include "engine/core/engine.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 
-#include "engine/data/content.hpp"
-#include "engine/data/registry.hpp"
-
-extern char** environ;
+#include "engine/core/assert.hpp"
+#include "engine/core/types.hpp"
 
 namespace mm {
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
-  register_core_types();
+namespace {
+
+// The source of an engine that was given none: no scenes, no templates.
+class NoSceneSource : public SceneSource {
+ public:
+  const std::vector<std::string>& build_list() override { return none_; }
+  std::unique_ptr<Scene> build_scene(Engine&, std::string_view, std::string* error) override {
+    *error = kWhy;
+    return nullptr;
+  }
+  Template find_template(std::string_view name, std::string* error) override {
+    *error = "no template '" + std::string(name) + "': " + kWhy;
+    return {};
+  }
+  SceneObject* instantiate(Scene&, const Template&, SceneObject*, std::string* error) override {
+    *error = kWhy;
+    return nullptr;
+  }
+
+ private:
+  static constexpr const char* kWhy = "the engine has no scene source (no scene files were installed)";
+  std::vector<std::string> none_;
+};
+
+}  // namespace
+
+int SceneSource::build_index_of(std::string_view scene) {
+  const auto& list = build_list();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i] == scene) return static_cast<int>(i);
+  return -1;
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), random_(config_.seed), content_(std::make_unique<NoSceneSource>()) {
+  register_base_types();
   log_.set_echo(config_.echo_log);
-  content_ = std::make_unique<Content>(*this, config_.content_dir);
+  set_assert_log(&log_);
+  set_url_opener({});
 }
 
 Engine::~Engine() {
@@ -26,6 +55,11 @@ Engine::~Engine() {
     scene_.reset();
   }
   systems_.clear();
+  if (assert_log() == &log_) set_assert_log(nullptr);
+}
+
+void Engine::set_content(std::unique_ptr<SceneSource> source) {
+  content_ = source ? std::move(source) : std::make_unique<NoSceneSource>();
 }
 
 Store& Engine::store() {
@@ -162,22 +196,13 @@ bool is_web_address(std::string_view url) {
   });
 }
 
-bool launch_url_handler(const std::string& url) {
-  // posix_spawnp with an argument vector: the address never passes through a shell.
-  // An intermediate child starts the handler and exits at once, so the handler is never
-  // left as our zombie however long it runs.
-  char arg0[] = "xdg-open";
-  std::string copy = url;
-  char* argv[] = {arg0, copy.data(), nullptr};
-  pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    pid_t handler = 0;
-    _exit(posix_spawnp(&handler, "xdg-open", nullptr, nullptr, argv, environ) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) < 0) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+void Engine::set_url_opener(UrlOpener opener) {
+  if (!opener)
+    opener = [this](const std::string& url) {
+      log_.warningf("open_url: no URL handler is installed; {} was not opened", url);
+      return false;
+    };
+  url_opener_ = std::move(opener);
 }
 
 bool Engine::open_url(std::string_view url) {
@@ -187,15 +212,7 @@ bool Engine::open_url(std::string_view url) {
   }
   std::string u(url);
   log_.infof("open_url: {}", u);
-  if (url_opener_) {
-    url_opener_(u);
-    return true;
-  }
-  if (!launch_url_handler(u)) {
-    log_.warningf("open_url: no URL handler could be started for {}", u);
-    return false;
-  }
-  return true;
+  return url_opener_(u);  // an opener that fails says why
 }
 
 }  // namespace mm

@@ -14,7 +14,6 @@
 //   8. destroy   deferred destructions that are due
 //   9. load      a requested scene load takes effect (the old scene is gone after this)
 //  10. render    systems draw the frame
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,14 +28,13 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/scene_source.hpp"
 #include "engine/core/step_times.hpp"
 #include "engine/core/time.hpp"
 
 namespace mm {
 
-class Content;
 class Store;
-class Template;
 
 // A piece of the engine that takes part in the frame. Every hook is optional.
 class EngineSystem {
@@ -55,10 +53,13 @@ class EngineSystem {
 };
 
 struct EngineConfig {
-  std::filesystem::path content_dir;  // scenes/, with templates/ and build.json
   std::uint64_t seed = 0;
   bool echo_log = true;
 };
+
+// Hands a web address to something outside the game; true when it was handed over. One that
+// fails logs why.
+using UrlOpener = std::function<bool(const std::string& url)>;
 
 class Engine {
  public:
@@ -80,7 +81,10 @@ class Engine {
   // --- services ---
   Log& log() { return log_; }
   Random& random() { return random_; }
-  Content& content() { return *content_; }
+  // Where scenes and templates come from. Until one is installed (scene files:
+  // engine/data/content.hpp, install_content) there are none, and loads fail with a reason.
+  SceneSource& content() { return *content_; }
+  void set_content(std::unique_ptr<SceneSource> source);
   Store& store();
   void set_store(Store* store) { store_ = store; }
   bool has_store() const { return store_ != nullptr; }
@@ -116,9 +120,11 @@ class Engine {
   const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
   // --- platform ---
-  // http and https only; handed to the system's URL handler without a shell. False when refused.
+  // http and https only, handed to the URL opener. False when refused or not handed over.
+  // The default opener logs the address and refuses: the program installs the platform's
+  // (engine/platform/url_handler.hpp), or one that only logs for headless runs.
   bool open_url(std::string_view url);
-  void set_url_opener(std::function<void(const std::string&)> opener) { url_opener_ = std::move(opener); }
+  void set_url_opener(UrlOpener opener);
   void quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
 
@@ -129,19 +135,18 @@ class Engine {
   Time time_;
   Log log_;
   Random random_;
-  std::unique_ptr<Content> content_;
+  std::unique_ptr<SceneSource> content_;
   Store* store_ = nullptr;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pending_load_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
-  std::function<void(const std::string&)> url_opener_;
+  UrlOpener url_opener_;
   bool quit_requested_ = false;
   std::uint64_t next_serial_ = 0;
   StepTimes step_times_;
 };
 
-// Launches the desktop's URL handler (xdg-open) with the address as one argument; no shell.
-bool launch_url_handler(const std::string& url);
+// An http or https address without spaces or control characters.
 bool is_web_address(std::string_view url);
 
 }  // namespace mm

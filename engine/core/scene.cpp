@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/object_path.hpp"
-#include "engine/data/registry.hpp"
+#include "engine/core/types.hpp"
 
 namespace mm {
 
@@ -100,7 +100,7 @@ void Scene::wake_and_refresh(const std::vector<SceneObject*>& changed) {
 }
 
 void Scene::component_attached(Component& c) {
-  if (!c.type_) c.type_ = TypeRegistry::get().find(std::type_index(typeid(c)));
+  if (!c.type_) c.type_ = TypeTable::get().find(std::type_index(typeid(c)));
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->slot_ = behaviours_.size();
     behaviours_.push_back(b);

@@ -14,17 +14,11 @@
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/strings.hpp"
 
 namespace mm {
 
 struct OpInfo;
-
-struct StringHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <class V>
-using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 
 class Scene {
  public:

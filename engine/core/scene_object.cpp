@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/scene.hpp"
 
 namespace mm {
@@ -140,8 +141,12 @@ bool SceneObject::is_descendant_of(const SceneObject* other) const {
 
 bool SceneObject::set_parent(SceneObject* parent, bool keep_world) {
   if (parent == parent_) return true;
-  if (parent == this || (parent && parent->is_descendant_of(this))) return false;
-  if (parent && parent->scene_ != scene_) return false;
+  const bool cycle = parent == this || (parent && parent->is_descendant_of(this));
+  MM_ASSERT(!cycle, "set_parent: " + path() + " cannot go under " + parent->path() + ", itself or one of its children");
+  if (cycle) return false;
+  const bool other_scene = parent && parent->scene_ != scene_;
+  MM_ASSERT(!other_scene, "set_parent: " + path() + " cannot go under " + parent->path() + " of another scene");
+  if (other_scene) return false;
   glm::vec3 wp = position();
   glm::quat wr = rotation();
   auto& old_list = parent_ ? parent_->children_ : scene_->roots_;

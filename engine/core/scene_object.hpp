@@ -58,7 +58,8 @@ class SceneObject : public Handleable {
 
   SceneObject* parent() const { return parent_; }
   // Re-parents keeping the world pose (or the local pose when keep_world is false).
-  // nullptr makes it a root. Refused (with false) when it would make a cycle.
+  // nullptr makes it a root. Refused (with false) when it would make a cycle or the parent is
+  // in another scene: both are programming errors (an assert).
   bool set_parent(SceneObject* parent, bool keep_world = true);
   std::size_t child_count() const { return children_.size(); }
   SceneObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }

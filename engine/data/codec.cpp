@@ -36,9 +36,4 @@ nlohmann::json Codec<Ref<SceneObject>>::write(const Ref<SceneObject>& r) {
   return o->path();
 }
 
-const std::string& Template::name() const {
-  static const std::string none;
-  return data_ ? data_->name : none;
-}
-
 }  // namespace mm

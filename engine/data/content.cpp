@@ -192,7 +192,7 @@ class SceneBuilder {
     std::string error;
     Template t = content_.find_template(tname, &error);
     if (t.empty()) throw ContentError{locate(file, label, "template", error)};
-    const TemplateData& data = *t.data();
+    const auto& data = static_cast<const TemplateFile&>(*t.data());  // find_template makes only these
     stack.push_back(tname);
     SceneObject* root = nullptr;
     try {
@@ -258,13 +258,6 @@ const std::vector<std::string>& Content::build_list() {
   return *build_;
 }
 
-int Content::build_index_of(std::string_view scene) {
-  const auto& list = build_list();
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i] == scene) return static_cast<int>(i);
-  return -1;
-}
-
 std::unique_ptr<Scene> Content::build_scene(Engine& engine, std::string_view name, std::string* error) {
   if (!valid_name(name)) {
     *error = "'" + std::string(name) + "' is not a scene name";
@@ -316,17 +309,17 @@ Template Content::find_template(std::string_view name, std::string* error) {
     *error = "missing template '" + key + "' (" + *error + ")";
     return {};
   }
-  auto data = std::make_shared<TemplateData>(TemplateData{key, path.string(), std::move(*file)});
+  auto data = std::make_shared<TemplateFile>(key, path.string(), std::move(*file));
   return check_template(std::move(data), error);
 }
 
 Template Content::add_template(std::string name, nlohmann::json object, std::string* error) {
-  auto data = std::make_shared<TemplateData>(TemplateData{name, "(template " + name + ")", std::move(object)});
+  auto data = std::make_shared<TemplateFile>(name, "(template " + name + ")", std::move(object));
   templates_.erase(name);
   return check_template(std::move(data), error);
 }
 
-Template Content::check_template(std::shared_ptr<TemplateData> data, std::string* error) {
+Template Content::check_template(std::shared_ptr<TemplateFile> data, std::string* error) {
   // A trial build into a scratch scene checks the template once; copies then cannot fail.
   checking_[data->name] = data;
   Scene scratch(*engine_, "(checking " + data->name + ")");
@@ -352,11 +345,16 @@ SceneObject* Content::build_copy(Scene& scene, const Template& t, SceneObject* p
     *error = "empty template";
     return nullptr;
   }
+  const auto* file = dynamic_cast<const TemplateFile*>(t.data());
+  if (!file) {
+    *error = "template '" + t.name() + "' does not come from scene files";
+    return nullptr;
+  }
   SceneBuilder builder(*this, scene);
   SceneObject* root = nullptr;
   include_stack_.push_back(t.name());
   try {
-    root = builder.build(t.data()->object, parent, t.data()->file, "", nullptr, "", true);
+    root = builder.build(file->object, parent, file->file, "", nullptr, "", true);
     builder.fill_fields();
     if (run_created) builder.run_created();
   } catch (const ContentError& e) {
@@ -367,6 +365,20 @@ SceneObject* Content::build_copy(Scene& scene, const Template& t, SceneObject* p
   }
   include_stack_.pop_back();
   return root;
+}
+
+Content& install_content(Engine& engine, std::filesystem::path dir) {
+  register_core_types();
+  auto content = std::make_unique<Content>(engine, std::move(dir));
+  Content& ref = *content;
+  engine.set_content(std::move(content));
+  return ref;
+}
+
+Content& content_of(Engine& engine) {
+  auto* content = dynamic_cast<Content*>(&engine.content());
+  if (!content) throw std::logic_error("the engine has no scene files: call install_content(engine, dir) after making it");
+  return *content;
 }
 
 }  // namespace mm

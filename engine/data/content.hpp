@@ -24,46 +24,53 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene.hpp"
+#include "engine/core/scene_source.hpp"
 #include "engine/data/template.hpp"
 
 namespace mm {
 
 class Engine;
 
-class Content {
+// The engine's scenes and templates from the files in one folder.
+class Content : public SceneSource {
  public:
   Content(Engine& engine, std::filesystem::path dir);
 
   const std::filesystem::path& dir() const { return dir_; }
   // Scene names of build.json in build order; empty (with the reason in the log) if unreadable.
-  const std::vector<std::string>& build_list();
-  int build_index_of(std::string_view scene) ;
+  const std::vector<std::string>& build_list() override;
 
-  std::unique_ptr<Scene> build_scene(Engine& engine, std::string_view name, std::string* error);
+  std::unique_ptr<Scene> build_scene(Engine& engine, std::string_view name, std::string* error) override;
   // For tests and tools: a scene from JSON text with a label used in messages.
   std::unique_ptr<Scene> build_scene_from_json(Engine& engine, std::string_view name, const nlohmann::json& file,
                                                const std::string& label, std::string* error);
 
   // Loads and checks a template once; empty with the reason when it is missing or broken.
-  Template find_template(std::string_view name, std::string* error);
+  Template find_template(std::string_view name, std::string* error) override;
   // Registers a template from JSON (tests, generated content).
   Template add_template(std::string name, nlohmann::json object, std::string* error);
   // Makes an inert copy of a template in the scene (fields filled, not yet woken).
-  SceneObject* instantiate(Scene& scene, const Template& t, SceneObject* parent, std::string* error);
+  SceneObject* instantiate(Scene& scene, const Template& t, SceneObject* parent, std::string* error) override;
 
   static bool valid_name(std::string_view name);
 
  private:
   friend class SceneBuilder;
-  Template check_template(std::shared_ptr<TemplateData> data, std::string* error);
+  Template check_template(std::shared_ptr<TemplateFile> data, std::string* error);
   SceneObject* build_copy(Scene& scene, const Template& t, SceneObject* parent, bool run_created, std::string* error);
 
   Engine* engine_;
   std::filesystem::path dir_;
   std::optional<std::vector<std::string>> build_;
   std::unordered_map<std::string, Template> templates_;   // checked
-  std::unordered_map<std::string, std::shared_ptr<TemplateData>> checking_;  // being checked now
+  std::unordered_map<std::string, std::shared_ptr<TemplateFile>> checking_;  // being checked now
   std::vector<std::string> include_stack_;  // templates being built, outermost first: finds cycles
 };
+
+// Gives the engine the scene files in `dir` (scenes, templates/, build.json) and registers
+// the engine's own types with their fields. Call once, right after making the engine.
+Content& install_content(Engine& engine, std::filesystem::path dir);
+// The engine's scene files; std::logic_error when install_content was not called for it.
+Content& content_of(Engine& engine);
 
 }  // namespace mm

@@ -4,69 +4,14 @@
 
 namespace mm {
 
-namespace {
-template <class Info>
-const Info* find_in(const TypeInfo* t, std::vector<Info> TypeInfo::*list, std::string_view n) {
-  for (; t; t = t->base)
-    for (const auto& i : t->*list)
-      if (i.name == n) return &i;
-  return nullptr;
-}
-}  // namespace
-
-const FieldInfo* TypeInfo::find_field(std::string_view n) const { return find_in(this, &TypeInfo::fields, n); }
-const OpInfo* TypeInfo::find_op(std::string_view n) const { return find_in(this, &TypeInfo::ops, n); }
-const MessageInfo* TypeInfo::find_message(std::string_view n) const {
-  return find_in(this, &TypeInfo::messages, n);
-}
-
-bool TypeInfo::is_a(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->base)
-    if (t == &other) return true;
-  return false;
-}
-
-std::vector<std::string> TypeInfo::field_names() const {
-  std::vector<std::string> names;
-  for (const TypeInfo* t = this; t; t = t->base)
-    for (const auto& f : t->fields) names.push_back(f.name);
-  return names;
-}
-
 TypeRegistry& TypeRegistry::get() {
   static TypeRegistry registry;
   return registry;
 }
 
-TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
-  if (auto it = by_name_.find(name); it != by_name_.end() && it->second->type != type)
-    throw std::logic_error("two types registered under the name " + name);
-  if (auto it = by_type_.find(type); it != by_type_.end()) return *it->second;  // registered twice: keep the first
-  auto info = std::make_unique<TypeInfo>();
-  info->name = std::move(name);
-  info->type = type;
-  TypeInfo* raw = info.get();
-  types_.push_back(std::move(info));
-  by_name_[raw->name] = raw;
-  by_type_[type] = raw;
-  return *raw;
-}
-
-const TypeInfo* TypeRegistry::find(std::string_view name) const {
-  auto it = by_name_.find(name);
-  return it == by_name_.end() ? nullptr : it->second;
-}
-
-const TypeInfo* TypeRegistry::find(std::type_index type) const {
-  auto it = by_type_.find(type);
-  return it == by_type_.end() ? nullptr : it->second;
-}
-
-std::unique_ptr<Component> TypeRegistry::create(const TypeInfo& type) const {
-  if (!type.create) return nullptr;
-  auto c = type.create();
-  c->type_ = &type;
-  return c;
+FieldInfo& add_field(TypeInfo& type, FieldInfo field) {
+  std::string name = field.name;
+  return type.fields.add(std::move(name), new FieldInfo(std::move(field)), [](FieldInfo* f) { delete f; });
 }
 
 const StaticInfo* TypeRegistry::find_static(std::string_view full_name) const {
@@ -76,53 +21,6 @@ const StaticInfo* TypeRegistry::find_static(std::string_view full_name) const {
 
 void TypeRegistry::reset_statics() const {
   for (const auto& s : statics_) s->reset();
-}
-
-void run_operation(Component& target, const OpInfo& op, const OpArg& arg) {
-  try {
-    op.invoke(target, arg);
-  } catch (const std::exception& e) {
-    target.engine().log().errorf("{}: {}.{}: {}", target.object().path(), target.type_name(), op.name, e.what());
-  }
-}
-
-bool invoke_operation(Component& target, std::string_view name, const OpArg& arg) {
-  const TypeInfo* type = target.type();
-  const OpInfo* op = type ? type->find_op(name) : nullptr;
-  Log& log = target.engine().log();
-  if (!op) {
-    log.errorf("{}: {} has no operation '{}'", target.object().path(), target.type_name(), name);
-    return false;
-  }
-  bool fits = (op->arg == OpArgKind::None) || (op->arg == OpArgKind::Int && std::holds_alternative<int>(arg)) ||
-              (op->arg == OpArgKind::Text && std::holds_alternative<std::string>(arg));
-  if (!fits) {
-    log.errorf("{}: {}.{} takes {}", target.object().path(), target.type_name(), name,
-               op->arg == OpArgKind::Int ? "an integer" : "a text");
-    return false;
-  }
-  run_operation(target, *op, arg);
-  return true;
-}
-
-int send_message(SceneObject& object, std::string_view message, const std::any& arg) {
-  int receivers = 0;
-  // A receiver may add components; walk a snapshot of handles so none is visited stale.
-  std::vector<Ref<Component>> targets;
-  for (const auto& c : object.components()) targets.emplace_back(c.get());
-  for (const auto& ref : targets) {
-    Component* c = ref.get();
-    if (!c || !c->type()) continue;
-    const MessageInfo* m = c->type()->find_message(message);
-    if (!m) continue;
-    ++receivers;
-    try {
-      m->deliver(*c, arg);
-    } catch (const std::exception& e) {
-      c->engine().log().errorf("{}: {} message '{}': {}", object.path(), c->type_name(), message, e.what());
-    }
-  }
-  return receivers;
 }
 
 void Codec<CallBinding>::read(CallBinding& out, const Json& v, const ResolveContext& ctx) {
@@ -212,10 +110,10 @@ bool invoke(const CallBinding& b) {
 }
 
 void register_core_types() {
-  TypeInfo& component = register_type<Component>("Component");
+  register_base_types();
+  TypeInfo& component = const_cast<TypeInfo&>(*TypeTable::get().find<Component>());
   if (component.fields.empty())
     TypeBuilder<Component>(component).property("enabled", &Component::enabled, &Component::set_enabled);
-  register_type<Behaviour, Component>("Behaviour");
 }
 
 }  // namespace mm

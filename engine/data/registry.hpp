@@ -20,18 +20,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/types.hpp"
 #include "engine/data/codec.hpp"
 
 namespace mm {
 
 using Json = nlohmann::json;
 
-// The argument of an operation: none, one integer or one text.
-using OpArg = std::variant<std::monostate, int, std::string>;
-enum class OpArgKind { None, Int, Text };
-
+// How one field is read from and written to a scene file. The core's TypeInfo carries these
+// by name (TypeInfo::fields, find_field); only this module looks inside.
 struct FieldInfo {
   std::string name;
   std::string type_name;  // for messages: "float", "object reference", ...
@@ -41,6 +41,9 @@ struct FieldInfo {
   // reference), or null. Empty for other fields.
   std::function<SceneObject*(const void* self, int index)> object_at;
 };
+
+// Adds a field to a type's list; the list owns it from then on.
+FieldInfo& add_field(TypeInfo& type, FieldInfo field);
 
 // Which field types refer to scene objects, and how to reach the object.
 template <class F>
@@ -71,69 +74,48 @@ struct ObjectOf<std::vector<T>> {
   }
 };
 
-struct OpInfo {
-  std::string name;
-  OpArgKind arg = OpArgKind::None;
-  std::function<void(Component& self, const OpArg& arg)> invoke;
-  const struct TypeInfo* owner = nullptr;
-};
-
-struct MessageInfo {
-  std::string name;
-  std::function<void(Component& self, const std::any& arg)> deliver;
-};
-
 struct StaticInfo {
   std::string name;  // "Class.field"
   std::string type_name;
   std::function<void(const Json& value, const ResolveContext& ctx)> read;
   std::function<Json()> write;
   std::function<void()> reset;  // back to its start value (tests; a fresh run)
+  const void* variable = nullptr;  // what it reads and writes, to tell a second registration
 };
 
-struct TypeInfo {
-  std::string name;
-  std::type_index type = typeid(void);
-  const TypeInfo* base = nullptr;
-  std::function<std::unique_ptr<Component>()> create;  // empty for abstract types and records
-  bool is_record = false;                               // plain data, not a component
-  std::vector<FieldInfo> fields;
-  std::vector<OpInfo> ops;
-  std::vector<MessageInfo> messages;
-
-  // These look through the base types too.
-  const FieldInfo* find_field(std::string_view n) const;
-  const OpInfo* find_op(std::string_view n) const;
-  const MessageInfo* find_message(std::string_view n) const;
-  bool is_a(const TypeInfo& other) const;
-  std::vector<std::string> field_names() const;
-};
-
+// The type registry as scene files see it: the core's types (TypeTable: by name and by C++
+// type, creation) and the game-wide static fields, which are read and written as JSON.
 class TypeRegistry {
  public:
   static TypeRegistry& get();
 
-  TypeInfo& add(std::string name, std::type_index type);
-  const TypeInfo* find(std::string_view name) const;
-  const TypeInfo* find(std::type_index type) const;
+  TypeInfo& add(std::string name, std::type_index type) { return TypeTable::get().add(std::move(name), type); }
+  const TypeInfo* find(std::string_view name) const { return TypeTable::get().find(name); }
+  const TypeInfo* find(std::type_index type) const { return TypeTable::get().find(type); }
   template <class T>
-  const TypeInfo* find() const { return find(std::type_index(typeid(T))); }
-  const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+  const TypeInfo* find() const { return TypeTable::get().find<T>(); }
+  const std::vector<std::unique_ptr<TypeInfo>>& types() const { return TypeTable::get().types(); }
 
   // Makes a component of a registered type; nullptr for an unknown or abstract one.
-  std::unique_ptr<Component> create(const TypeInfo& type) const;
+  std::unique_ptr<Component> create(const TypeInfo& type) const { return TypeTable::get().create(type); }
 
   // Game-wide static fields, by "Class.field". They are listed apart from the types because
-  // a static may be declared before its class has a behaviour registered.
+  // a static may be declared before its class has a behaviour registered. Registering the
+  // same variable again is fine; another variable under a known name is a programming error
+  // (the first one is kept).
   template <class F>
   void add_static(std::string full_name, F* variable) {
-    if (find_static(full_name)) return;  // registered twice: keep the first
+    if (const StaticInfo* known = find_static(full_name)) {
+      MM_ASSERT(known->variable == variable,
+                "the static field " + full_name + " is registered twice, for two different variables");
+      return;
+    }
     F start = *variable;
     statics_.push_back(std::make_unique<StaticInfo>(StaticInfo{
         std::move(full_name), Codec<F>::type_name(),
         [variable](const Json& v, const ResolveContext& ctx) { Codec<F>::read(*variable, v, ctx); },
         [variable]() { return Codec<F>::write(*variable); },
-        [variable, start]() { *variable = start; }}));
+        [variable, start]() { *variable = start; }, variable}));
     statics_by_name_[statics_.back()->name] = statics_.back().get();
   }
   const StaticInfo* find_static(std::string_view full_name) const;
@@ -143,9 +125,6 @@ class TypeRegistry {
  private:
   std::vector<std::unique_ptr<StaticInfo>> statics_;
   StringMap<StaticInfo*> statics_by_name_;
-  std::vector<std::unique_ptr<TypeInfo>> types_;
-  StringMap<TypeInfo*> by_name_;
-  std::unordered_map<std::type_index, TypeInfo*> by_type_;
 };
 
 // Field accessors get components as Component* and records as themselves.
@@ -160,21 +139,26 @@ const T* self_of(const void* p) {
   else return static_cast<const T*>(p);
 }
 
+// How a class describes itself: fields here, operations and messages from the core's
+// OperationBuilder, statics in the registry.
 template <class T>
-class TypeBuilder {
+class TypeBuilder : public OperationBuilder<T, TypeBuilder<T>> {
+  using OperationBuilder<T, TypeBuilder<T>>::info_;
+
  public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  explicit TypeBuilder(TypeInfo& info) : OperationBuilder<T, TypeBuilder<T>>(info) {}
 
   template <class F>
   TypeBuilder& field(std::string name, F T::*member) {
-    info_.fields.push_back(FieldInfo{
-        std::move(name), Codec<F>::type_name(),
-        [member](void* self, const Json& v, const ResolveContext& ctx) {
-          Codec<F>::read(self_of<T>(self)->*member, v, ctx);
-        },
-        [member](const void* self) { return Codec<F>::write(self_of<T>(self)->*member); }, {}});
+    FieldInfo& f = add_field(
+        info_, FieldInfo{std::move(name), Codec<F>::type_name(),
+                         [member](void* self, const Json& v, const ResolveContext& ctx) {
+                           Codec<F>::read(self_of<T>(self)->*member, v, ctx);
+                         },
+                         [member](const void* self) { return Codec<F>::write(self_of<T>(self)->*member); },
+                         {}});
     if constexpr (ObjectOf<F>::value)
-      info_.fields.back().object_at = [member](const void* self, int index) {
+      f.object_at = [member](const void* self, int index) {
         return ObjectOf<F>::get(self_of<T>(self)->*member, index);
       };
     return *this;
@@ -183,47 +167,15 @@ class TypeBuilder {
   // A field read and written through the class's own accessors (so hooks run).
   template <class F>
   TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
-    info_.fields.push_back(FieldInfo{
-        std::move(name), Codec<std::remove_cvref_t<F>>::type_name(),
-        [setter](void* self, const Json& v, const ResolveContext& ctx) {
-          std::remove_cvref_t<F> value{};
-          Codec<std::remove_cvref_t<F>>::read(value, v, ctx);
-          (self_of<T>(self)->*setter)(value);
-        },
-        [getter](const void* self) { return Codec<std::remove_cvref_t<F>>::write((self_of<T>(self)->*getter)()); },
-        {}});
-    return *this;
-  }
-
-  TypeBuilder& op(std::string name, void (T::*fn)()) {
-    info_.ops.push_back(OpInfo{std::move(name), OpArgKind::None,
-                               [fn](Component& self, const OpArg&) { (static_cast<T&>(self).*fn)(); },
-                               &info_});
-    return *this;
-  }
-  TypeBuilder& op(std::string name, void (T::*fn)(int)) {
-    info_.ops.push_back(OpInfo{std::move(name), OpArgKind::Int,
-                               [fn](Component& self, const OpArg& a) {
-                                 (static_cast<T&>(self).*fn)(std::get<int>(a));
+    using V = std::remove_cvref_t<F>;
+    add_field(info_, FieldInfo{std::move(name), Codec<V>::type_name(),
+                               [setter](void* self, const Json& v, const ResolveContext& ctx) {
+                                 V value{};
+                                 Codec<V>::read(value, v, ctx);
+                                 (self_of<T>(self)->*setter)(value);
                                },
-                               &info_});
-    return *this;
-  }
-  TypeBuilder& op(std::string name, void (T::*fn)(const std::string&)) {
-    info_.ops.push_back(OpInfo{std::move(name), OpArgKind::Text,
-                               [fn](Component& self, const OpArg& a) {
-                                 (static_cast<T&>(self).*fn)(std::get<std::string>(a));
-                               },
-                               &info_});
-    return *this;
-  }
-
-  template <class Arg>
-  TypeBuilder& message(std::string name, void (T::*fn)(const Arg&)) {
-    info_.messages.push_back(MessageInfo{std::move(name), [fn](Component& self, const std::any& a) {
-                                           if (const Arg* arg = std::any_cast<Arg>(&a))
-                                             (static_cast<T&>(self).*fn)(*arg);
-                                         }});
+                               [getter](const void* self) { return Codec<V>::write((self_of<T>(self)->*getter)()); },
+                               {}});
     return *this;
   }
 
@@ -232,22 +184,14 @@ class TypeBuilder {
     TypeRegistry::get().add_static(info_.name + "." + name, variable);
     return *this;
   }
-
- private:
-  TypeInfo& info_;
 };
 
 // Registers T under `name`, derived from Base (its fields, operations and messages are T's
 // too). T::describe(TypeBuilder<T>&) adds T's own entries when it exists.
 template <class T, class Base = void>
 TypeInfo& register_type(std::string name) {
-  if (const TypeInfo* known = TypeRegistry::get().find<T>()) return const_cast<TypeInfo&>(*known);  // registered before
-  TypeInfo& info = TypeRegistry::get().add(std::move(name), std::type_index(typeid(T)));
-  if constexpr (!std::is_void_v<Base>) info.base = TypeRegistry::get().find<Base>();
-  if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&
-                std::is_default_constructible_v<T>)
-    info.create = [] { return std::unique_ptr<Component>(new T()); };
-  if constexpr (!std::is_base_of_v<Component, T>) info.is_record = true;
+  if (const TypeInfo* known = TypeTable::get().find<T>()) return const_cast<TypeInfo&>(*known);  // registered before
+  TypeInfo& info = register_component_type<T, Base>(std::move(name));
   if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
     TypeBuilder<T> builder(info);
     T::describe(builder);
@@ -255,16 +199,8 @@ TypeInfo& register_type(std::string name) {
   return info;
 }
 
-// Calls an operation by name on a component; false (with a log line) when the component's
-// type has no such operation or the argument kind does not fit.
-bool invoke_operation(Component& target, std::string_view op, const OpArg& arg);
-// Runs an operation, catching what it throws and logging it against the component.
-void run_operation(Component& target, const OpInfo& op, const OpArg& arg);
-// Delivers a message to every component of the object whose type answers it.
-// Returns the number of receivers (0 is fine: no receiver is required).
-int send_message(SceneObject& object, std::string_view message, const std::any& arg = {});
-
-// Registers the engine's own component types (Component, Behaviour). Safe to call twice.
+// Registers the engine's own component types (Component, Behaviour) with their fields. Safe
+// to call twice.
 void register_core_types();
 
 }  // namespace mm

@@ -67,11 +67,7 @@ void add_collider(NavGeometry& g, const Collider& c) {
     std::vector<glm::vec3> verts;
     verts.reserve(mesh->vertices.size());
     for (const auto& v : mesh->vertices) verts.push_back(glm::vec3(m * glm::vec4(v + c.center, 1.0f)));
-    std::vector<std::uint32_t> indices;
-    for (int i : mesh->triangles)
-      if (i >= 0 && static_cast<std::size_t>(i) < verts.size()) indices.push_back(static_cast<std::uint32_t>(i));
-    indices.resize(indices.size() - indices.size() % 3);
-    g.add_triangles(verts, indices, false);
+    g.add_triangles(verts, mesh->checked_indices(), false);
   }
 }
 

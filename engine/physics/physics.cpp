@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/assert.hpp"
 #include "engine/data/registry.hpp"
 
 namespace mm {
@@ -89,9 +90,40 @@ ShapeDef MeshCollider::shape() const {
   s.kind = ShapeKind::Mesh;
   s.center = center;
   s.vertices = vertices;
-  s.indices.reserve(triangles.size());
-  for (int i : triangles) s.indices.push_back(static_cast<std::uint32_t>(std::max(0, i)));
+  s.indices = checked_indices();
   return s;
+}
+
+namespace {
+bool names_a_vertex(int index, std::size_t vertices) {
+  return index >= 0 && static_cast<std::size_t>(index) < vertices;
+}
+}  // namespace
+
+void MeshCollider::created() {
+  if (triangles.size() % 3 != 0)
+    throw std::invalid_argument("triangles: " + std::to_string(triangles.size()) +
+                                " indices; expected three per triangle");
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    if (!names_a_vertex(triangles[i], vertices.size()))
+      throw std::invalid_argument("triangles: entry " + std::to_string(i) + " is " + std::to_string(triangles[i]) +
+                                  "; expected a vertex index from 0 to " + std::to_string(int(vertices.size()) - 1));
+}
+
+std::vector<std::uint32_t> MeshCollider::checked_indices() const {
+  std::vector<std::uint32_t> out;
+  out.reserve(triangles.size());
+  MM_ASSERT(triangles.size() % 3 == 0, "MeshCollider.triangles on " + object().path() + " ends in an incomplete triangle");
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    const int a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+    const bool whole = names_a_vertex(a, vertices.size()) && names_a_vertex(b, vertices.size()) &&
+                       names_a_vertex(c, vertices.size());
+    MM_ASSERT(whole, "MeshCollider.triangles on " + object().path() + " has an index that names no vertex (triangle " +
+                         std::to_string(t / 3) + "): it is left out");
+    if (!whole) continue;
+    for (int i : {a, b, c}) out.push_back(static_cast<std::uint32_t>(i));
+  }
+  return out;
 }
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
   t.field("vertices", &MeshCollider::vertices).field("triangles", &MeshCollider::triangles);

@@ -76,6 +76,11 @@ class MeshCollider : public Collider {
   std::vector<glm::vec3> vertices;
   std::vector<int> triangles;  // three vertex indices per triangle
   ShapeDef shape() const override;
+  // Scene files are checked when loaded: whole triangles of valid vertex indices.
+  void created() override;
+  // The triangles as indices, leaving out (with an assert) any triangle with an index that
+  // names no vertex and an incomplete last one.
+  std::vector<std::uint32_t> checked_indices() const;
   static void describe(TypeBuilder<MeshCollider>& t);
 };
 

@@ -20,7 +20,8 @@ class Toucher : public Behaviour {
 
 TEST(TouchCommand, ReportsATriggerEntryOfTheOtherCollider) {
   std::ostringstream out;
-  Engine engine(EngineConfig{MM_TEST_FIXTURES "/content", 0, false});
+  Engine engine(EngineConfig{0, false});
+  Content& content = install_content(engine, MM_TEST_FIXTURES "/content");
   register_test_types();
   register_physics_types();
   register_type<Toucher, Behaviour>("Toucher");
@@ -29,7 +30,7 @@ TEST(TouchCommand, ReportsATriggerEntryOfTheOtherCollider) {
   ScenarioRunner runner(engine, *store, out);
   add_physics_commands(runner);
   std::string error;
-  engine.start_scene(engine.content().build_scene_from_json(engine, "T", nlohmann::json::parse(R"({"objects": [
+  engine.start_scene(content.build_scene_from_json(engine, "T", nlohmann::json::parse(R"({"objects": [
     {"name": "Coin", "components": [{"type": "Toucher"}]},
     {"name": "Robot", "components": [{"type": "SphereCollider"}]},
     {"name": "Ghost"}]})"), "t.json", &error));

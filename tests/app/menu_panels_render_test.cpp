@@ -13,6 +13,7 @@
 #include <stb_image.h>
 
 #include "app/engine_setup.hpp"
+#include "engine/data/content.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/data/registry.hpp"
@@ -54,7 +55,8 @@ class PanelRender : public ::testing::Test {
     if (!platform_) GTEST_SKIP() << "no GL context can be made: " << error_;
     register_all_types();
     store_ = Store::in_memory();
-    engine_ = std::make_unique<Engine>(EngineConfig{MM_CONTENT_DIR, 0, false});
+    engine_ = std::make_unique<Engine>(EngineConfig{0, false});
+    install_content(*engine_, MM_CONTENT_DIR);
     engine_->set_store(store_.get());
     platform_->install(*engine_);
     install_systems(*engine_, EngineSetup{false});

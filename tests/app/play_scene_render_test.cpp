@@ -20,6 +20,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/selectable.hpp"
+#include "engine/data/content.hpp"
 
 namespace mm {
 namespace {
@@ -83,7 +84,8 @@ class RealSceneRender : public ::testing::Test {
                                  << "'): " << error_;
     register_all_types();
     store_ = Store::in_memory();
-    engine_ = std::make_unique<Engine>(EngineConfig{MM_CONTENT_DIR, 0, false});
+    engine_ = std::make_unique<Engine>(EngineConfig{0, false});
+    install_content(*engine_, MM_CONTENT_DIR);
     engine_->set_store(store_.get());
     platform_->install(*engine_);
     install_systems(*engine_, EngineSetup{false});

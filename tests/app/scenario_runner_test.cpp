@@ -123,7 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"static set Picker.nothing 1", "unknown static field 'Picker.nothing'"},
                       BadLine{"frames many", "'many' is not a whole number (usage: frames N)"},
                       BadLine{"expect text Holder \"open", "a quoted text is not closed"},
-                      BadLine{"expect active Holder", "usage: expect active TARGET true|false"}));
+                      BadLine{"expect active Holder", "usage: expect active TARGET true|false"},
+                      BadLine{"expect active @Probe.items[x] true",
+                              "the index in target @Probe.items[x] must be a whole number from 0, found 'x'"},
+                      BadLine{"expect active @Probe.items[1x] true",
+                              "the index in target @Probe.items[1x] must be a whole number from 0, found '1x'"},
+                      BadLine{"expect active @Probe.items[-1] true",
+                              "the index in target @Probe.items[-1] must be a whole number from 0, found '-1'"},
+                      BadLine{"expect active @Probe.items[] true",
+                              "the index in target @Probe.items[] must be a whole number from 0, found ''"},
+                      BadLine{"expect active @Probe.items[99999999999] true",
+                              "the index in target @Probe.items[99999999999] must be a whole number from 0, found "
+                              "'99999999999'"}));
 
 }  // namespace
 }  // namespace mm::test

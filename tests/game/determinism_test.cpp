@@ -9,12 +9,14 @@
 #include "state/game_state.hpp"
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
+#include "engine/data/content.hpp"
 
 namespace mm::test {
 namespace {
 
 std::uint64_t run_and_hash() {
-  Engine engine(EngineConfig{MM_CONTENT_DIR, 7, false});
+  Engine engine(EngineConfig{7, false});
+  install_content(engine, MM_CONTENT_DIR);
   register_all_types();
   TypeRegistry::get().reset_statics();
   auto store = Store::in_memory();

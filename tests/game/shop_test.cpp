@@ -49,7 +49,7 @@ TEST_F(Shop, TheModelsBehavioursAreSwitchedOffOnlyInTheShopScene) {
   frames(1);
   EXPECT_FALSE(get<ViewItem>("Car").enabled());
   std::string error;
-  auto other = engine.content().build_scene_from_json(engine, "GamePlay", nlohmann::json::parse(file), "t.json", &error);
+  auto other = content.build_scene_from_json(engine, "GamePlay", nlohmann::json::parse(file), "t.json", &error);
   engine.start_scene(std::move(other));
   frames(1);
   EXPECT_TRUE(get<ViewItem>("Car").enabled());

@@ -98,10 +98,11 @@ TEST(AudioClip, BadRecipesAreLoadErrorsNamingTheObjectAndField) {
       {R"("beep")", "a sound recipe"},
   };
   register_audio_types();
-  Engine engine(EngineConfig{MM_TEST_FIXTURES "/content", 0, false});
+  Engine engine(EngineConfig{0, false});
+  Content& content = install_content(engine, MM_TEST_FIXTURES "/content");
   for (const Case& c : cases) {
     std::string error;
-    auto scene = engine.content().build_scene_from_json(
+    auto scene = content.build_scene_from_json(
         engine, "T",
         nlohmann::json::parse(std::string(R"({"objects": [{"name": "Horn", "components": [{"type": "AudioSource", "clip": )") +
                               c.clip + "}]}]}"),

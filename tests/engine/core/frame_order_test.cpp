@@ -1,4 +1,4 @@
-#include "test_support.hpp"
+#include "core_fixture.hpp"
 
 namespace mm::test {
 namespace {
@@ -13,11 +13,21 @@ class RecordingSystem : public EngineSystem {
   void render(Engine&) override { journal().push_back("sys:render"); }
 };
 
-class FrameOrder : public EngineTest {};
+class FrameOrder : public CoreTest {
+ protected:
+  // One object "A" with a probe "a".
+  void start_a(bool active = true, bool enabled = true) {
+    start([&](Scene& s) {
+      SceneObject& a = s.create_inert("A");
+      a.set_active(active);
+      add_probe(a, "a").set_enabled(enabled);
+    });
+  }
+};
 
 TEST_F(FrameOrder, RunsEveryStepOfAFrameInTheDocumentedOrder) {
   engine.add_system(std::make_unique<RecordingSystem>());
-  load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+  start_a();
   EXPECT_EQ(journal(), (std::vector<std::string>{"a:created", "a:awake", "a:enable"}));
   journal().clear();
 
@@ -30,7 +40,7 @@ TEST_F(FrameOrder, RunsEveryStepOfAFrameInTheDocumentedOrder) {
 }
 
 TEST_F(FrameOrder, PhysicsStepsFollowGameTimeAndAreCappedPerFrame) {
-  load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+  start_a();
   auto fixed_steps = [&](double dt) {
     journal().clear();
     frames(1, dt);
@@ -44,7 +54,7 @@ TEST_F(FrameOrder, PhysicsStepsFollowGameTimeAndAreCappedPerFrame) {
 }
 
 TEST_F(FrameOrder, TimeScaleZeroStopsPhysicsButNotPerFrameSteps) {
-  load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+  start_a();
   frames(1);
   engine.set_time_scale(0.0);
   journal().clear();
@@ -57,7 +67,7 @@ TEST_F(FrameOrder, TimeScaleZeroStopsPhysicsButNotPerFrameSteps) {
 }
 
 TEST_F(FrameOrder, SomethingActivatedDuringAFrameStartsBeforeItsFirstUpdateNextFrame) {
-  load(R"({"objects": [{"name": "A", "active": false, "components": [{"type": "Probe", "label": "a"}]}]})");
+  start_a(false);
   frames(1);
   EXPECT_TRUE(journal().empty() || journal() == std::vector<std::string>{"a:created"});
   journal().clear();
@@ -69,7 +79,7 @@ TEST_F(FrameOrder, SomethingActivatedDuringAFrameStartsBeforeItsFirstUpdateNextF
 }
 
 TEST_F(FrameOrder, DisabledBehavioursGetNoStepsAndStartOnlyWhenEnabled) {
-  load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a", "enabled": false}]}]})");
+  start_a(true, false);
   frames(3, 0.001);
   EXPECT_EQ(journal(), (std::vector<std::string>{"a:created", "a:awake"}));
   journal().clear();

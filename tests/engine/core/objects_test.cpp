@@ -1,4 +1,4 @@
-#include "test_support.hpp"
+#include "core_fixture.hpp"
 
 #include "engine/core/math.hpp"
 
@@ -7,10 +7,19 @@ namespace {
 
 using glm::vec3;
 
-class Objects : public EngineTest {};
+class Objects : public CoreTest {
+ protected:
+  // Loads scenes "First" (a SceneSwitcher on "Holder") and "Second" (a StaticReader on
+  // "Reader") by name or build index.
+  void serve_first_and_second() {
+    scenes->build = {"First", "Second"};
+    scenes->scenes["First"] = [](Scene& s) { s.create_inert("Holder").add_component<SceneSwitcher>(); };
+    scenes->scenes["Second"] = [](Scene& s) { s.create_inert("Reader").add_component<StaticReader>(); };
+  }
+};
 
 TEST_F(Objects, AReferenceToADestroyedObjectReadsAsNoneEvenAfterItsSlotIsReused) {
-  Scene& s = load(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+  Scene& s = start([](Scene& s) { add_probe(s.create_inert("A"), "probe"); });
   Ref<SceneObject> obj(s.find_path("A"));
   Ref<Probe> probe(get("A"));
   s.destroy(*obj);
@@ -24,7 +33,10 @@ TEST_F(Objects, AReferenceToADestroyedObjectReadsAsNoneEvenAfterItsSlotIsReused)
 }
 
 TEST_F(Objects, DestructionIsDeferredToTheEndOfTheFrameOrItsDelay) {
-  Scene& s = load(R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})");
+  Scene& s = start([](Scene& s) {
+    s.create_inert("A");
+    s.create_inert("C", &s.create_inert("B"));
+  });
   s.destroy(*s.find_path("A"));
   s.destroy(*s.find_path("B"), 0.5);
   EXPECT_NE(s.find("A"), nullptr);  // still there for the rest of the frame
@@ -39,10 +51,13 @@ TEST_F(Objects, DestructionIsDeferredToTheEndOfTheFrameOrItsDelay) {
 }
 
 TEST_F(Objects, FindSeesOnlyActiveObjectsAndTakesTheFirstInSceneOrder) {
-  Scene& s = load(R"({"objects": [
-    {"name": "Off", "active": false, "children": [{"name": "Twin", "tag": "Enemy"}]},
-    {"name": "Twin", "tag": "Enemy"},
-    {"name": "Later", "children": [{"name": "Twin", "tag": "Enemy"}]}]})");
+  Scene& s = start([](Scene& s) {
+    SceneObject& off = s.create_inert("Off");
+    off.set_active(false);
+    s.create_inert("Twin", &off).set_tag("Enemy");
+    s.create_inert("Twin").set_tag("Enemy");
+    s.create_inert("Twin", &s.create_inert("Later")).set_tag("Enemy");
+  });
   EXPECT_EQ(s.find("Twin"), s.find_path("Twin"));
   EXPECT_EQ(s.find_with_tag("Enemy"), s.find_path("Twin"));
   EXPECT_EQ(s.find_all_with_tag("Enemy").size(), 2u);
@@ -55,10 +70,13 @@ TEST_F(Objects, FindSeesOnlyActiveObjectsAndTakesTheFirstInSceneOrder) {
   EXPECT_EQ(s.find("Twin"), s.find_path("Off/Twin"));
 }
 
-TEST_F(Objects, ReparentingKeepsTheWorldPoseAndRefusesCycles) {
-  Scene& s = load(R"({"objects": [
-    {"name": "P", "position": [10, 0, 0], "rotation": [0, 90, 0]},
-    {"name": "Q", "position": [1, 2, 3]}]})");
+TEST_F(Objects, ReparentingKeepsTheWorldPose) {
+  Scene& s = start([](Scene& s) {
+    SceneObject& p = s.create_inert("P");
+    p.set_local_position({10, 0, 0});
+    p.set_local_rotation(quat_from_euler_degrees({0, 90, 0}));
+    s.create_inert("Q").set_local_position({1, 2, 3});
+  });
   SceneObject& p = *s.find_path("P");
   SceneObject& q = *s.find_path("Q");
   ASSERT_TRUE(q.set_parent(&p));
@@ -66,15 +84,52 @@ TEST_F(Objects, ReparentingKeepsTheWorldPoseAndRefusesCycles) {
   EXPECT_EQ(s.find_path("P/Q"), &q);
   p.set_position({0, 0, 0});
   EXPECT_NEAR(glm::distance(q.position(), vec3(-9, 2, 3)), 0.0f, 1e-4f);  // follows its parent
-  EXPECT_FALSE(p.set_parent(&q));
-  EXPECT_EQ(p.parent(), nullptr);
   // Yaw 90 degrees turns local forward (+z) to world +x.
   EXPECT_NEAR(glm::distance(p.forward(), vec3(1, 0, 0)), 0.0f, 1e-5f);
 }
 
+// A parent that would make a cycle, or one in another scene, is a programming error.
+struct BadParent {
+  const char* what;  // the test name's last part
+  std::function<SceneObject&(Scene& scene, Scene& other)> parent;  // for "P"; Q is P's child
+  const char* cause;
+};
+class RefusedParents : public Objects, public ::testing::WithParamInterface<BadParent> {};
+
+TEST_P(RefusedParents, AreAProgrammingError) {
+  Scene& s = start([](Scene& s) { s.create_inert("Q", &s.create_inert("P")); });
+  Scene other(engine, "Other");
+  SceneObject& p = *s.find_path("P");
+  SceneObject& new_parent = GetParam().parent(s, other);
+#ifdef NDEBUG
+  EXPECT_FALSE(p.set_parent(&new_parent));
+  EXPECT_EQ(p.parent(), nullptr);
+  EXPECT_EQ(s.find_path("P/Q")->parent(), &p);
+  ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_NE(std::prev(engine.log().end())->text.find(GetParam().cause), std::string::npos)
+      << std::prev(engine.log().end())->text;
+#else
+  EXPECT_DEATH(p.set_parent(&new_parent), GetParam().cause);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedParents,
+    ::testing::Values(
+        BadParent{"ItsOwnChild", [](Scene& s, Scene&) -> SceneObject& { return *s.find_path("P/Q"); },
+                  "set_parent: P cannot go under P/Q, itself or one of its children"},
+        BadParent{"Itself", [](Scene& s, Scene&) -> SceneObject& { return *s.find_path("P"); },
+                  "set_parent: P cannot go under P, itself or one of its children"},
+        BadParent{"AnotherScenesObject", [](Scene&, Scene& other) -> SceneObject& { return other.create_object("Far"); },
+                  "set_parent: P cannot go under Far of another scene"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(Objects, ActivationWakesOnceAndReportsEachChangeOfLiveness) {
-  Scene& s = load(R"({"objects": [{"name": "P", "active": false,
-    "children": [{"name": "C", "components": [{"type": "Probe", "label": "c"}]}]}]})");
+  Scene& s = start([](Scene& s) {
+    SceneObject& p = s.create_inert("P");
+    p.set_active(false);
+    add_probe(s.create_inert("C", &p), "c");
+  });
   SceneObject& p = *s.find_path("P");
   SceneObject& c = *s.find_path("P/C");
   EXPECT_TRUE(c.active_self());
@@ -87,19 +142,38 @@ TEST_F(Objects, ActivationWakesOnceAndReportsEachChangeOfLiveness) {
 }
 
 TEST_F(Objects, ATemplateCopyIsPlacedWakesAndStartsBeforeItsFirstUpdate) {
-  load(R"({"objects": [{"name": "Host", "components": [{"type": "Probe", "label": "host", "effect": "Spark"}]}]})");
+  scenes->templates["Spark"] = [](Scene& s, SceneObject* parent) -> SceneObject& {
+    SceneObject& root = s.create_inert("Spark", parent);
+    s.create_inert("Glow", &root).set_local_position({0, 1, 0});
+    add_probe(root, "spark");
+    return root;
+  };
+  start([](Scene& s) { add_probe(s.create_inert("Host"), "host"); });
+  std::string error;
+  Template spark = engine.content().find_template("Spark", &error);
+  ASSERT_FALSE(spark.empty()) << error;
   journal().clear();
   glm::quat rot = quat_from_euler_degrees({0, 90, 0});
-  Ref<SceneObject> copy = engine.instantiate(get("Host").effect, {5, 0, 0}, rot);
+  Ref<SceneObject> copy = engine.instantiate(spark, {5, 0, 0}, rot);
   ASSERT_TRUE(copy);
   EXPECT_NEAR(glm::distance(copy->position(), vec3(5, 0, 0)), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::distance(copy->find_child("Glow")->position(), vec3(5, 1, 0)), 0.0f, 1e-5f);
-  // Its reference inside the template points into the copy, not the template file.
-  EXPECT_EQ(copy->get_component<Probe>()->other.get(), copy->find_child("Glow"));
   frames(1, 0.001);
   EXPECT_EQ(journal(), (std::vector<std::string>{"spark:created", "spark:awake", "spark:enable", "host:start",
                                                  "spark:start", "host:update", "spark:update", "host:late",
                                                  "spark:late"}));
+}
+
+TEST_F(Objects, WithoutASceneSourceLoadsAndCopiesFailWithTheReason) {
+  engine.set_content(nullptr);
+  EXPECT_FALSE(engine.load_scene_now("First"));
+  EXPECT_EQ(engine.scene(), nullptr);
+  ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_NE(std::prev(engine.log().end())->text.find("no scene source"), std::string::npos);
+  std::string error;
+  EXPECT_TRUE(engine.content().find_template("Spark", &error).empty());
+  EXPECT_NE(error.find("no scene source"), std::string::npos) << error;
+  EXPECT_TRUE(engine.content().build_list().empty());
 }
 
 TEST_F(Objects, AMissingReferenceInAStepIsLoggedAndTheFrameGoesOn) {
@@ -108,7 +182,7 @@ TEST_F(Objects, AMissingReferenceInAStepIsLoggedAndTheFrameGoesOn) {
     Ref<SceneObject> nothing;
     void update() override { nothing->set_active(false); }
   };
-  Scene& s = load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+  Scene& s = start([](Scene& s) { add_probe(s.create_inert("A"), "a"); });
   s.find_path("A")->add_component<UsesNone>();
   journal().clear();
   frames(2, 0.001);
@@ -118,6 +192,7 @@ TEST_F(Objects, AMissingReferenceInAStepIsLoggedAndTheFrameGoesOn) {
 }
 
 TEST_F(Objects, ASceneLoadWaitsForTheFrameToEndAndSeesWhatWasWrittenBefore) {
+  serve_first_and_second();
   g_written_after_request = 0;
   ASSERT_TRUE(engine.load_scene_now("First"));
   frames(1);
@@ -133,6 +208,7 @@ TEST_F(Objects, ASceneLoadWaitsForTheFrameToEndAndSeesWhatWasWrittenBefore) {
 
 TEST_F(Objects, APublishedInstanceReadsAsNoneOnceItsSceneIsGone) {
   static Ref<SceneSwitcher> instance;  // as a game class's static Instance field
+  serve_first_and_second();
   ASSERT_TRUE(engine.load_scene_now("First"));
   instance = &get<SceneSwitcher>("Holder");
   EXPECT_TRUE(instance);
@@ -150,13 +226,25 @@ TEST(WebAddresses, OnlyHttpAndHttpsWithoutControlCharactersAreOpened) {
 
 TEST_F(Objects, OpeningAWebAddressGoesToTheHandlerOnlyWhenItIsOne) {
   std::vector<std::string> opened;
-  engine.set_url_opener([&](const std::string& u) { opened.push_back(u); });
+  engine.set_url_opener([&](const std::string& u) {
+    opened.push_back(u);
+    return true;
+  });
   EXPECT_TRUE(engine.open_url("https://example.org"));
   EXPECT_FALSE(engine.open_url("file:///etc/passwd"));
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org"});
 }
 
+TEST_F(Objects, WithoutAUrlOpenerAnAddressIsLoggedAndRefused) {
+  EXPECT_FALSE(engine.open_url("https://example.org/privacy"));
+  ASSERT_EQ(engine.log().count(LogLevel::Warning), 1u);
+  EXPECT_EQ(std::prev(engine.log().end())->text,
+            "open_url: no URL handler is installed; https://example.org/privacy was not opened");
+}
+
 TEST_F(Objects, AFailedLoadLeavesTheRunningSceneAsItWas) {
+  serve_first_and_second();
+  scenes->scenes["Broken"] = nullptr;  // the source refuses it
   ASSERT_TRUE(engine.load_scene_now("First"));
   Ref<SceneObject> holder(engine.scene()->find_path("Holder"));
   engine.load_scene("Broken");
@@ -164,8 +252,7 @@ TEST_F(Objects, AFailedLoadLeavesTheRunningSceneAsItWas) {
   EXPECT_EQ(engine.scene()->name(), "First");
   EXPECT_TRUE(holder);
   EXPECT_EQ(log_lines(engine.log(), LogLevel::Error),
-            Lines{"scene 'Broken' was not loaded: " MM_TEST_FIXTURES
-                  "/content/Broken.json: object 'A': Probe.count: expected an integer, found the text \"many\""});
+            Lines{"scene 'Broken' was not loaded: no scene 'Broken' in this test"});
   engine.load_scene(1);
   frames(1);
   EXPECT_EQ(engine.scene()->name(), "Second");

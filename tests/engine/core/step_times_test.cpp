@@ -1,5 +1,5 @@
 #include "engine/core/step_times.hpp"
-#include "test_support.hpp"
+#include "core_fixture.hpp"
 
 namespace mm::test {
 namespace {
@@ -57,17 +57,12 @@ class SlowSystem : public EngineSystem {
   void render(Engine&) override { spin(render_ms); }
 };
 
-TEST(StepTimesInTheFrame, EachStepsTimeLandsInItsOwnSlot) {
-  Engine engine(EngineConfig{MM_TEST_FIXTURES "/content", 0, false});
-  register_test_types();
-  register_type<Slowpoke, Behaviour>("Slowpoke");
+class StepTimesInTheFrame : public CoreTest {};
+
+TEST_F(StepTimesInTheFrame, EachStepsTimeLandsInItsOwnSlot) {
+  register_component_type<Slowpoke, Behaviour>("Slowpoke");
   auto& sys = engine.add_system(std::make_unique<SlowSystem>());
-  std::string error;
-  auto scene = engine.content().build_scene_from_json(
-      engine, "Test", nlohmann::json::parse(R"({"objects": [{"name": "S", "components": [{"type": "Slowpoke"}]}]})"),
-      "test.json", &error);
-  ASSERT_TRUE(scene) << error;
-  engine.start_scene(std::move(scene));
+  start([](Scene& s) { s.create_inert("S").add_component<Slowpoke>(); });
   Slowpoke::update_ms = 3.0;
   Slowpoke::fixed_ms = 1.0;
   sys.physics_ms = 1.5;
@@ -84,7 +79,7 @@ TEST(StepTimesInTheFrame, EachStepsTimeLandsInItsOwnSlot) {
   Slowpoke::update_ms = Slowpoke::fixed_ms = 0;
 }
 
-TEST(StepTimesInTheFrame, AScopeTimerAddsToItsStep) {
+TEST_F(StepTimesInTheFrame, AScopeTimerAddsToItsStep) {
   StepTimes t;
   {
     StepTimer timer(t, Step::Navigation);

@@ -1,4 +1,6 @@
-#include "test_support.hpp"
+#include "core_fixture.hpp"
+
+#include <stdexcept>
 
 namespace mm::test {
 namespace {
@@ -13,6 +15,8 @@ class Timeline : public Behaviour {
     ++calls;
     ++all_calls;
   }
+  void Fail() { throw std::runtime_error("boom"); }
+  void NotRegistered() { ++calls; }
   Sequence Steps() {
     steps.push_back("begin");
     co_await wait(1.0);
@@ -27,14 +31,14 @@ class Timeline : public Behaviour {
     co_await next_frame();
     steps.push_back("never");
   }
-  static void describe(TypeBuilder<Timeline>& t) { t.op("Tick", &Timeline::Tick); }
 };
 
-class Timelines : public EngineTest {
+class Timelines : public CoreTest {
  protected:
   Timelines() {
-    register_type<Timeline, Behaviour>("Timeline");
-    load(R"({"objects": [{"name": "P", "children": [{"name": "T", "components": [{"type": "Timeline"}]}]}]})");
+    TypeInfo& type = register_component_type<Timeline, Behaviour>("Timeline");
+    if (type.ops.empty()) OperationBuilder<Timeline>(type).op("Tick", &Timeline::Tick).op("Fail", &Timeline::Fail);
+    start([](Scene& s) { s.create_inert("T", &s.create_inert("P")).add_component<Timeline>(); });
     t = &get<Timeline>("P/T");
   }
   Timeline* t;
@@ -126,8 +130,10 @@ TEST_F(Timelines, UnknownOperationNameIsALoggedErrorNotACrash) {
 }
 
 TEST_F(Timelines, TheTimelineViewsListPendingCallsInDueOrderAndWhatEachSequenceWaitsFor) {
-  load(R"({"objects": [{"name": "P", "children": [{"name": "T", "components": [{"type": "Timeline"}]}]},
-    {"name": "Other", "components": [{"type": "Timeline"}]}]})");
+  start([](Scene& s) {
+    s.create_inert("T", &s.create_inert("P")).add_component<Timeline>();
+    s.create_inert("Other").add_component<Timeline>();
+  });
   t = &get<Timeline>("P/T");
   Timeline& other = get<Timeline>("Other");
   t->call_later("Tick", 0.5);
@@ -160,6 +166,72 @@ TEST_F(Timelines, TheTimelineViewsListPendingCallsInDueOrderAndWhatEachSequenceW
   EXPECT_TRUE(engine.scene()->running_sequence_list().empty());
   EXPECT_TRUE(engine.scene()->pending_call_list().empty());
 }
+
+// A delayed call named in C++ by member function runs exactly as one named by text does.
+struct CallForm {
+  const char* what;  // the test name's last part
+  std::function<void(Timeline&, const char* op, double seconds)> call_later;
+};
+
+class DelayedCallForms : public Timelines, public ::testing::WithParamInterface<CallForm> {
+ protected:
+  void later(const char* op, double seconds) { GetParam().call_later(*t, op, seconds); }
+};
+
+TEST_P(DelayedCallForms, RunOnceWhenDueSurviveDeactivationAndDieWithTheirObject) {
+  later("Tick", 0.5);
+  frames(29);
+  EXPECT_EQ(t->calls, 0);
+  frames(1);
+  EXPECT_EQ(t->calls, 1);
+
+  later("Tick", 0.1);
+  engine.scene()->find_path("P")->set_active(false);
+  frames(10);
+  EXPECT_EQ(t->calls, 2);
+
+  int before = Timeline::all_calls;
+  later("Tick", 0.1);
+  EXPECT_EQ(engine.scene()->pending_calls(), 1u);
+  engine.scene()->destroy(t->object());
+  frames(10);
+  EXPECT_EQ(Timeline::all_calls, before);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_P(DelayedCallForms, AFailingCallIsLoggedUnderItsRegisteredName) {
+  later("Fail", 0.1);
+  frames(10);
+  ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_EQ(std::prev(engine.log().end())->text, "P/T: Timeline.Fail: boom");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DelayedCallForms,
+    ::testing::Values(CallForm{"ByName", [](Timeline& t, const char* op, double s) { t.call_later(op, s); }},
+                      CallForm{"ByMemberFunction",
+                               [](Timeline& t, const char* op, double s) {
+                                 t.call_later(std::string_view(op) == "Tick" ? &Timeline::Tick : &Timeline::Fail, s);
+                               }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+#ifdef NDEBUG
+TEST_F(Timelines, AMemberFunctionThatIsNoOperationIsReportedAtTheCallAndNeverRuns) {
+  t->call_later(&Timeline::NotRegistered, 0.1);
+  EXPECT_EQ(engine.scene()->pending_calls(), 0u);
+  ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);  // at the call, not when it would fall due
+  const std::string& line = std::prev(engine.log().end())->text;
+  EXPECT_NE(line.find("P/T: Timeline.call_later: the member function given is not a registered operation"),
+            std::string::npos) << line;
+  EXPECT_NE(line.find("timelines_test.cpp"), std::string::npos) << line;  // where the call is
+  frames(10);
+  EXPECT_EQ(t->calls, 0);
+}
+#else
+TEST_F(Timelines, AMemberFunctionThatIsNoOperationStopsADebugBuildAtTheCall) {
+  EXPECT_DEATH(t->call_later(&Timeline::NotRegistered, 0.1), "timelines_test.cpp:[0-9]+: assertion failed");
+}
+#endif
 
 }  // namespace
 }  // namespace mm::test

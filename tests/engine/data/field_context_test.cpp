@@ -13,8 +13,8 @@ using Json = nlohmann::json;
 
 class FieldContexts : public ::testing::Test {
  protected:
-  Engine engine{EngineConfig{MM_TEST_FIXTURES "/content", 0, false}};
-  Content& content = engine.content();
+  Engine engine{EngineConfig{0, false}};
+  Content& content = install_content(engine, MM_TEST_FIXTURES "/content");
   Scene scene{engine, "Fields"};
   SceneObject& rig = scene.create_object("Rig");
   SceneObject& robot = scene.create_object("Robot", &rig);

@@ -11,7 +11,7 @@ namespace {
 // Rig/{Robot/Arm, Car}, Ui, and a second Rig (later in scene order).
 class ObjectPaths : public ::testing::Test {
  protected:
-  Engine engine{EngineConfig{MM_TEST_FIXTURES "/content", 0, false}};
+  Engine engine{EngineConfig{0, false}};
   Scene scene{engine, "Paths"};
   SceneObject& rig = scene.create_object("Rig");
   SceneObject& robot = scene.create_object("Robot", &rig);

@@ -96,7 +96,7 @@ TEST_F(InputStep, TheScriptsFocusLossIsSeenByOneFrameAndKeepsItsKeysHeld) {
 }
 
 TEST(TouchControlsOfAnEngine, ReadIdleWhenNoInputSystemIsInstalled) {
-  Engine engine(EngineConfig{"", 0, false});
+  Engine engine(EngineConfig{0, false});
   const TouchControls& c = touch_controls(engine);
   EXPECT_FALSE(c.key_held("W"));
   EXPECT_FALSE(c.pointer_held());

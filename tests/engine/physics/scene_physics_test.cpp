@@ -135,3 +135,61 @@ TEST_F(ScenePhysics, NothingMovesWhileTheTimeScaleIsZero) {
 
 }  // namespace
 }  // namespace mm::test
+
+namespace mm::test {
+namespace {
+
+constexpr const char* kMeshFloor = R"({"name": "Floor", "components": [{"type": "MeshCollider",
+  "vertices": [[-5, 0, -5], [5, 0, -5], [5, 0, 5], [-5, 0, 5]], "triangles": [0, 1, 2, 0, 2, 3]}]})";
+
+TEST_F(ScenePhysics, AMeshColliderIsSolidWhereItsTrianglesAre) {
+  load(std::string(R"({"objects": [)") + kMeshFloor + "]}");
+  frames(1);
+  auto hit = physics().raycast({1, 10, 1}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Floor");
+  EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
+  EXPECT_FALSE(physics().raycast({8, 10, 1}, {0, -1, 0}, 20));  // beyond its edge
+}
+
+struct BadTriangles {
+  const char* triangles;
+  const char* message;
+};
+class BadMeshFiles : public ScenePhysics, public ::testing::WithParamInterface<BadTriangles> {};
+
+TEST_P(BadMeshFiles, AreRefusedWithTheObjectAndTheEntry) {
+  std::string error = load_error(std::string(R"({"objects": [{"name": "Floor", "components": [{"type": "MeshCollider",
+    "vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": )") + GetParam().triangles + "}]}]}");
+  EXPECT_NE(error.find(std::string("test.json: object 'Floor': MeshCollider: created(): triangles: ") + GetParam().message),
+            std::string::npos)
+      << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadMeshFiles,
+                         ::testing::Values(BadTriangles{"[0, -1, 2]", "entry 1 is -1; expected a vertex index from 0 to 2"},
+                                           BadTriangles{"[0, 1, 3]", "entry 2 is 3; expected a vertex index from 0 to 2"},
+                                           BadTriangles{"[0, 1, 2, 0]", "4 indices; expected three per triangle"}));
+
+#ifdef NDEBUG
+TEST_F(ScenePhysics, ATriangleWithABadIndexSetInCodeIsLeftOutAndReported) {
+  load(std::string(R"({"objects": [)") + kMeshFloor + "]}");
+  auto& mesh = *engine.scene()->find_path("Floor")->get_component<MeshCollider>();
+  mesh.triangles = {0, 1, 2, 0, -1, 3, 2, 3, 9};
+  EXPECT_EQ(mesh.checked_indices(), (std::vector<std::uint32_t>{0, 1, 2}));
+  ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);  // once per place, however often it happens
+  EXPECT_NE(std::prev(engine.log().end())->text.find("MeshCollider.triangles on Floor has an index that names no vertex"),
+            std::string::npos)
+      << std::prev(engine.log().end())->text;
+}
+#else
+TEST_F(ScenePhysics, ATriangleWithABadIndexSetInCodeStopsADebugBuild) {
+  load(std::string(R"({"objects": [)") + kMeshFloor + "]}");
+  auto& mesh = *engine.scene()->find_path("Floor")->get_component<MeshCollider>();
+  mesh.triangles = {0, 1, 2, 0, -1, 3};
+  EXPECT_DEATH(mesh.checked_indices(), "MeshCollider.triangles on Floor has an index that names no vertex");
+}
+#endif
+
+}  // namespace
+}  // namespace mm::test

@@ -150,7 +150,7 @@ TEST_F(Ads, BannersAndOverlayOutliveASceneLoad) {
 }
 
 TEST(AdsWithoutAService, DropARequestWithAWarning) {
-  Engine engine(EngineConfig{"", 0, false});
+  Engine engine(EngineConfig{0, false});
   request_ad(engine, AdRequest::ShowVideo);
   EXPECT_EQ(engine.log().count(LogLevel::Warning), 1u);
   EXPECT_EQ(std::prev(engine.log().end())->text, "ads: no ad service is installed; show-video was dropped");

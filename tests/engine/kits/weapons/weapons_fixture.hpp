@@ -37,7 +37,7 @@ class WeaponsTest : public EngineTest {
   }
   Template add_template(const std::string& name, const std::string& json) {
     std::string error;
-    Template t = engine.content().add_template(name, nlohmann::json::parse(json), &error);
+    Template t = content.add_template(name, nlohmann::json::parse(json), &error);
     EXPECT_FALSE(t.empty()) << error;
     return t;
   }

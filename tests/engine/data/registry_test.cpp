@@ -3,14 +3,9 @@
 namespace mm::test {
 namespace {
 
-struct Hit {
-  float amount = 0;
-};
-
 class Target : public Behaviour {
  public:
-  float taken = 0;
-  void ApplyDamage(const Hit& h) { taken += h.amount; }
+  void ApplyDamage(const int&) {}
   static void describe(TypeBuilder<Target>& t) { t.message("ApplyDamage", &Target::ApplyDamage); }
 };
 
@@ -39,32 +34,6 @@ class Registry : public EngineTest {
   }
 };
 
-TEST_F(Registry, OperationsAreCalledByNameWithTheirArgumentKind) {
-  load(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
-  Probe& p = get("A");
-  EXPECT_TRUE(invoke_operation(p, "Bump", {}));
-  EXPECT_TRUE(invoke_operation(p, "Add", 5));
-  EXPECT_TRUE(invoke_operation(p, "Rename", std::string("renamed")));
-  EXPECT_EQ(p.count, 6);
-  EXPECT_EQ(p.label, "renamed");
-  EXPECT_FALSE(invoke_operation(p, "Add", std::string("five")));
-  EXPECT_FALSE(invoke_operation(p, "Missing", {}));
-  EXPECT_EQ(p.count, 6);
-  EXPECT_EQ(log_lines(engine.log(), LogLevel::Error),
-            (Lines{"A: Probe.Add takes an integer", "A: Probe has no operation 'Missing'"}));
-}
-
-TEST_F(Registry, AMessageReachesEveryAnsweringBehaviourAndNeedsNoReceiver) {
-  Scene& s = load(R"({"objects": [
-    {"name": "Two", "components": [{"type": "Target"}, {"type": "Probe"}, {"type": "Target"}]},
-    {"name": "None", "components": [{"type": "Probe"}]}]})");
-  EXPECT_EQ(send_message(*s.find_path("Two"), "ApplyDamage", Hit{10}), 2);
-  for (const auto& c : s.find_path("Two")->components())
-    if (auto* t = dynamic_cast<Target*>(c.get())) EXPECT_FLOAT_EQ(t->taken, 10);
-  EXPECT_EQ(send_message(*s.find_path("None"), "ApplyDamage", Hit{10}), 0);
-  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
-}
-
 TEST_F(Registry, StaticsAreSetReadAndResetByName) {
   const StaticInfo* s = TypeRegistry::get().find_static("Levels.levelNo1");
   ASSERT_NE(s, nullptr);
@@ -73,6 +42,28 @@ TEST_F(Registry, StaticsAreSetReadAndResetByName) {
   EXPECT_EQ(s->write(), 3);
   TypeRegistry::get().reset_statics();
   EXPECT_EQ(g_level, 0);
+}
+
+TEST_F(Registry, AStaticRegisteredAgainForTheSameVariableIsFine) {
+  TypeRegistry::get().add_static("Levels.levelNo1", &g_level);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Registry, AStaticRegisteredAgainForAnotherVariableIsAProgrammingError) {
+  static int other = 5;
+#ifdef NDEBUG
+  TypeRegistry::get().add_static("Levels.levelNo1", &other);
+  ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
+  EXPECT_NE(std::prev(engine.log().end())->text.find(
+                "the static field Levels.levelNo1 is registered twice, for two different variables"),
+            std::string::npos)
+      << std::prev(engine.log().end())->text;
+  g_level = 2;
+  EXPECT_EQ(TypeRegistry::get().find_static("Levels.levelNo1")->write(), 2);  // the first one stays
+#else
+  EXPECT_DEATH(TypeRegistry::get().add_static("Levels.levelNo1", &other),
+               "the static field Levels.levelNo1 is registered twice, for two different variables");
+#endif
 }
 
 TEST_F(Registry, RecordsAndCallBindingsAreReadAndCheckedFromSceneFiles) {
@@ -89,7 +80,7 @@ TEST_F(Registry, RecordsAndCallBindingsAreReadAndCheckedFromSceneFiles) {
 
   // A "@Class" target is found when the binding runs: a template's button can reach it.
   std::string error;
-  auto late = engine.content().build_scene_from_json(engine, "T", nlohmann::json::parse(R"({"objects": [
+  auto late = content.build_scene_from_json(engine, "T", nlohmann::json::parse(R"({"objects": [
     {"name": "Ui", "components": [{"type": "Shop", "onClick": [{"target": "@Probe", "call": "Probe.Add", "arg": 5}]}]},
     {"name": "Off", "active": false, "components": [{"type": "Probe"}]},
     {"name": "On", "components": [{"type": "Probe"}]}]})"), "t.json", &error);

@@ -1,5 +1,6 @@
 #pragma once
-// A small engine and test behaviours shared by the core tests.
+// A small engine on scene files and test behaviours, shared by the tests of every module
+// above the core.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
 #include "engine/data/registry.hpp"
+#include "../core/log_lines.hpp"
 
 namespace mm::test {
 
@@ -82,20 +84,11 @@ inline void register_test_types() {
   register_type<StaticReader, Behaviour>("StaticReader");
 }
 
-// The texts of the lines at `level` written since serial `since`, oldest first. Comparing the
-// whole list checks which warnings were written, not only how many.
-inline std::vector<std::string> log_lines(const Log& log, LogLevel level, std::uint64_t since = 0) {
-  std::vector<std::string> out;
-  for (auto it = log.begin_since(since); it != log.end(); ++it)
-    if (it->level == level) out.push_back(it->text);
-  return out;
-}
-using Lines = std::vector<std::string>;
 
 // An engine on a content folder in tests/fixtures/content, with the test types registered.
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : engine(EngineConfig{MM_TEST_FIXTURES "/content", 0, false}) {
+  EngineTest() : engine(EngineConfig{0, false}), content(install_content(engine, MM_TEST_FIXTURES "/content")) {
     register_test_types();
     journal().clear();
   }
@@ -103,7 +96,7 @@ class EngineTest : public ::testing::Test {
   // A live scene from JSON text; fails the test on a load error.
   Scene& load(const std::string& json_text) {
     std::string error;
-    auto scene = engine.content().build_scene_from_json(engine, "Test", nlohmann::json::parse(json_text), "test.json", &error);
+    auto scene = content.build_scene_from_json(engine, "Test", nlohmann::json::parse(json_text), "test.json", &error);
     if (!scene) {
       ADD_FAILURE() << error;
       scene = std::make_unique<Scene>(engine, "Empty");
@@ -114,7 +107,7 @@ class EngineTest : public ::testing::Test {
   // The load error of a scene file, or "" when it loads.
   std::string load_error(const std::string& json_text) {
     std::string error;
-    auto scene = engine.content().build_scene_from_json(engine, "Test", nlohmann::json::parse(json_text), "test.json", &error);
+    auto scene = content.build_scene_from_json(engine, "Test", nlohmann::json::parse(json_text), "test.json", &error);
     return scene ? std::string() : error;
   }
   void frames(int n, double dt = 1.0 / 60.0) {
@@ -128,6 +121,7 @@ class EngineTest : public ::testing::Test {
   }
 
   Engine engine;
+  Content& content;
 };
 
 }  // namespace mm::test
