@@ -1,5 +1,6 @@
 #include "objectives/MissionPopup.hpp"
 
+#include "engine/core/scene_object.hpp"
 #include "objectives/ScoreCount.hpp"
 #include "transform/VehicleTransformControl.hpp"
 

@@ -4,10 +4,13 @@
 // variable: the current form is whichever form object is active in the hierarchy.
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/behaviour.hpp"
 #include "engine/data/template.hpp"
 #include "objectives/MissionPopup.hpp"
-#include "state/game_state.hpp"
+#include "state/VehicleTransformControlStatics.hpp"
 
 namespace mm {
 

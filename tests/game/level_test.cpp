@@ -14,6 +14,7 @@
 #include "objectives/ScoreCount.hpp"
 #include "objectives/TimeRequiredScript.hpp"
 #include "shop/AddCoins.hpp"
+#include "state/LevelHandlerImpossibleStatics.hpp"
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
