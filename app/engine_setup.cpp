@@ -8,6 +8,7 @@
 #include "app/commands_physics.hpp"
 #include "app/commands_view.hpp"
 #include "app/commands_weapons.hpp"
+#include "app/game_types.hpp"
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/anim/anim.hpp"
@@ -28,7 +29,6 @@
 #include "engine/render/render.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "state/game_types.hpp"
 
 namespace mm {
 

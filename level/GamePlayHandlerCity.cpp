@@ -6,6 +6,7 @@
 #include "engine/kits/ads/ad_service.hpp"
 #include "engine/store/store.hpp"
 #include "shop/AddCoins.hpp"
+#include "state/LevelHandlerImpossibleStatics.hpp"
 #include "state/keys.hpp"
 #include "state/scenes.hpp"
 #include "transform/VehicleTransformControl.hpp"

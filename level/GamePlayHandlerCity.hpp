@@ -5,7 +5,7 @@
 // acts whenever it is called; none checks the current state.
 #include "engine/core/behaviour.hpp"
 #include "engine/data/template.hpp"
-#include "state/game_state.hpp"
+#include "state/GamePlayHandlerCityStatics.hpp"
 
 namespace mm {
 

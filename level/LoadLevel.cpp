@@ -3,6 +3,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/kits/ads/ad_service.hpp"
+#include "state/LevelHandlerImpossibleStatics.hpp"
+#include "state/ScoreCountStatics.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
 namespace mm {

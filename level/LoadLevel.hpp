@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
-#include "state/game_state.hpp"
+#include "state/LoadLevelStatics.hpp"
 
 namespace mm {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
-#include "state/game_state.hpp"
+#include "state/LevelHandlerImpossibleStatics.hpp"
 
 namespace mm {
 

@@ -3,7 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/physics/physics.hpp"
-#include "state/game_state.hpp"
+#include "state/ScoreCountStatics.hpp"
 
 namespace mm {
 

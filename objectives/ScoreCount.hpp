@@ -3,7 +3,7 @@
 // time the score reaches the goal, runs the level-up sequence: enemies gone at 1 s (with the
 // cheers), control sets off at 2.5 s, the finish figure at 3 s, the level cleared at 8 s.
 #include "engine/core/behaviour.hpp"
-#include "state/game_state.hpp"
+#include "state/ScoreCountStatics.hpp"
 
 namespace mm {
 

@@ -2,7 +2,7 @@
 // A label with the time counted since the level started, as minutes and seconds ("2:05").
 // The label is the text of the object tagged "Timer"; without one the time counts unseen.
 #include "engine/core/behaviour.hpp"
-#include "state/game_state.hpp"
+#include "state/TimeRequiredScriptStatics.hpp"
 
 namespace mm {
 

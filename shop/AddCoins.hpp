@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/behaviour.hpp"
-#include "state/game_state.hpp"
+#include "state/AddCoinsStatics.hpp"
 
 namespace mm {
 

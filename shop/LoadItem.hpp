@@ -5,7 +5,7 @@
 
 #include "engine/core/behaviour.hpp"
 #include "engine/render/texture.hpp"
-#include "state/game_state.hpp"
+#include "state/LoadItemStatics.hpp"
 
 namespace mm {
 

@@ -2,7 +2,7 @@
 // The robot's third-person character: the kit's controller with the game's additions — the
 // published instance (set when it wakes) and the landing rule of the parachute.
 #include "engine/kits/character/third_person_character.hpp"
-#include "state/game_state.hpp"
+#include "state/ThirdPersonCharacterStatics.hpp"
 
 namespace mm {
 

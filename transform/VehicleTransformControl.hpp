@@ -4,10 +4,12 @@
 // variable: the current form is whichever form object is active in the hierarchy.
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/behaviour.hpp"
 #include "engine/data/template.hpp"
-#include "objectives/MissionPopup.hpp"
-#include "state/game_state.hpp"
+#include "state/VehicleTransformControlStatics.hpp"
 
 namespace mm {
 
@@ -34,12 +36,9 @@ class VehicleTransformControl : public Behaviour, public VehicleTransformControl
   Ref<SceneObject> FinishPlayer;
   std::vector<Ref<SceneObject>> DestroyVehicles;  // wrecks: robot, car, bus, helicopter
   Template FinalDeathEffect;
-  Ref<SceneObject> MissionAccom;
+  Ref<SceneObject> MissionAccom;             // the mission-accomplished pop-up, shown by MissionPopup
 
   void start() override;
-  // The goal check of the kill score: the mission-accomplished pop-up once it is reached.
-  void update() override { mission_popup_.check(*this); }
-  Sequence PopUP() { return MissionPopup::PopUP(*this); }
 
   void CarActive();
   void BusActive();
@@ -62,8 +61,6 @@ class VehicleTransformControl : public Behaviour, public VehicleTransformControl
   void place_road_vehicle(SceneObject& vehicle, std::size_t index, const char* caller);
   void road_to_robot(SceneObject& model, std::size_t index);
   void restore_robot(SceneObject& model);
-
-  MissionPopup mission_popup_;
 };
 
 }  // namespace mm

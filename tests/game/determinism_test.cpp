@@ -6,7 +6,7 @@
 #include "app/engine_setup.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/store/store.hpp"
-#include "state/game_state.hpp"
+#include "state/LevelHandlerImpossibleStatics.hpp"
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
 #include "engine/data/content.hpp"

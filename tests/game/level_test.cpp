@@ -1,6 +1,7 @@
 // The level flow, kill score, objective and timer on a small rig: the cases the play scene
 // cannot show (missing scene objects, the pop-up without a goal, the helicopter's score
-// reaction). The rig's controller is the game's own, so its pop-up is wired as in play.
+// reaction). The rig's controller is the game's own and carries the pop-up's goal check, as in
+// play.
 #include <algorithm>
 
 #include "app/engine_setup.hpp"
@@ -14,6 +15,7 @@
 #include "objectives/ScoreCount.hpp"
 #include "objectives/TimeRequiredScript.hpp"
 #include "shop/AddCoins.hpp"
+#include "state/LevelHandlerImpossibleStatics.hpp"
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
@@ -27,7 +29,7 @@ std::string rig(const std::string& extra = "", const std::string& hud =
   {"name": "Rig", "components": [{"type": "VehicleTransformControl", "Robot": "Rig/Robot", "ThirdPesonPlayer": "Rig/Player",
      "Car": "Rig/Car", "Bus": "Rig/Bus", "Hellicopter": "Rig/Heli", "ThirdpersonControl": "Rig/TC",
      "VehicleControl": "Rig/VC", "HelliCopControl": "Rig/HC", "MiniMap": "Rig/Map", "FinishPlayer": "Rig/Finish",
-     "MissionAccom": "Rig/Mission"}],
+     "MissionAccom": "Rig/Mission"}, {"type": "MissionPopup"}],
    "children": [{"name": "Robot"}, {"name": "Player"}, {"name": "Car", "active": false}, {"name": "Bus", "active": false},
      {"name": "Heli", "active": false}, {"name": "TC"}, {"name": "VC"}, {"name": "HC"}, {"name": "Map"},
      {"name": "Finish", "active": false}, {"name": "Mission", "active": false}]},
@@ -154,6 +156,42 @@ TEST_F(Level, PopUpWaitsWithoutAScoreCount) {
   EXPECT_FALSE(active("Rig/Mission"));
   EXPECT_FALSE(VehicleTransformControl::Instance->enabled());
   EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
+}
+
+TEST_F(Level, TheGoalCheckRunsOnlyWhileTheControllerIsEnabledAndThePopUpOutlivesDisabling) {
+  load(rig());
+  frames(2);
+  auto& controller = *VehicleTransformControl::Instance;
+  controller.set_enabled(false);
+  ScoreCountStatics::PlayerScore = 5000;
+  frames(150);  // 2.5 s: a pop-up started at the goal would have come and gone
+  EXPECT_FALSE(active("Rig/Mission"));
+  controller.set_enabled(true);
+  frames(1);  // the check, back on, starts the pop-up now
+  frames(30);
+  controller.set_enabled(false);  // ends the check, not the pop-up it started
+  frames(27);
+  EXPECT_FALSE(active("Rig/Mission"));
+  frames(6);
+  EXPECT_TRUE(active("Rig/Mission"));
+  frames(60);
+  EXPECT_FALSE(active("Rig/Mission"));
+  controller.set_enabled(true);  // once started, never again in this scene
+  frames(120);
+  EXPECT_FALSE(active("Rig/Mission"));
+}
+
+TEST_F(Level, AGoalCheckWithNoControllerOnItsObjectSaysSoAndLeavesThePopUpToTheRealOne) {
+  load(rig(R"({"name": "Stray", "components": [{"type": "MissionPopup"}]})"));
+  frames(2);
+  EXPECT_TRUE(logged(LogLevel::Error, "Stray: MissionPopup needs a VehicleTransformControl on its object"));
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 1u);
+  ScoreCountStatics::PlayerScore = 5000;
+  frames(90);
+  EXPECT_TRUE(active("Rig/Mission"));
+  frames(60);
+  EXPECT_FALSE(active("Rig/Mission"));
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 1u);
 }
 
 TEST_F(Level, TheLevelSetUpAndTheCounterEachResetAScoreLeftFromBefore) {

@@ -1,13 +1,14 @@
-#include "state/game_types.hpp"
+#include "app/game_types.hpp"
 
 #include "engine/data/registry.hpp"
 #include "level/GamePlayHandlerCity.hpp"
 #include "level/LoadLevel.hpp"
 #include "menus/GameSettings.hpp"
 #include "menus/LevelHandlerImpossible.hpp"
-#include "objectives/OpenScene.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
+#include "objectives/MissionPopup.hpp"
 #include "objectives/Objective.hpp"
+#include "objectives/OpenScene.hpp"
 #include "objectives/ScoreCount.hpp"
 #include "objectives/TimeRequiredScript.hpp"
 #include "shop/AddCoins.hpp"
@@ -33,6 +34,7 @@ void register_game_types() {
   register_type<GamePlayHandlerCity, Behaviour>("GamePlayHandlerCity");
   register_type<LoadLevel, Behaviour>("LoadLevel");
   register_type<ScoreCount, Behaviour>("ScoreCount");
+  register_type<MissionPopup, Behaviour>("MissionPopup");
   register_type<Objective, Behaviour>("Objective");
   register_type<TimeRequiredScript, Behaviour>("TimeRequiredScript");
   register_type<HelicopterCheckpointScore, Behaviour>("HelicopterCheckpointScore");
