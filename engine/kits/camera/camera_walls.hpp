@@ -15,9 +15,9 @@ namespace mm {
 class Engine;
 class SceneObject;
 
-// Where the camera may stand: `wanted` when the line from `pivot` is clear, else the point
-// `margin` metres short of the first wall along it (never behind the pivot). `wanted`
-// without a PhysicsSystem.
+// Where the camera may stand: `wanted` when the line from `pivot` is clear, else a point on
+// that line short of the first wall, `margin` metres from the wall's plane (less for a line
+// that grazes the wall), never behind the pivot. `wanted` without a PhysicsSystem.
 glm::vec3 in_front_of_walls(Engine& engine, glm::vec3 pivot, glm::vec3 wanted, const SceneObject* followed,
                             float margin);
 
