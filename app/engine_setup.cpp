@@ -6,6 +6,7 @@
 #include "app/commands_audio.hpp"
 #include "app/commands_input.hpp"
 #include "app/commands_physics.hpp"
+#include "app/commands_view.hpp"
 #include "app/commands_weapons.hpp"
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
@@ -83,6 +84,7 @@ void add_all_commands(ScenarioRunner& runner) {
   add_input_commands(runner);
   add_ads_commands(runner);
   add_weapons_commands(runner);
+  add_view_commands(runner);
 }
 
 }  // namespace mm

@@ -74,7 +74,25 @@ bool load_first_scene(mm::Engine& engine, const Options& o) {
   return true;
 }
 
-int run_scenario(const Options& o) {
+bool has_display() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return true;  // offscreen, kmsdrm, ...: the caller chose
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// The window --size and --fullscreen ask for; false, with the reason on stderr, for a bad size.
+bool window_def(const Options& o, mm::PlatformDef& def) {
+  if (std::sscanf(o.size.c_str(), "%dx%d", &def.width, &def.height) != 2 || def.width < 160 || def.height < 120) {
+    std::cerr << "metromorph: --size takes WIDTHxHEIGHT, at least 160x120, e.g. 1280x720 (got '" << o.size << "')\n";
+    return false;
+  }
+  def.fullscreen = o.fullscreen;
+  return true;
+}
+
+// A scenario headless (platform null) or shown in the platform's window, drawing every frame.
+// Frames advance by the scenario's fixed frame time either way.
+int run_scenario(const Options& o, mm::Platform* platform) {
   TempFolder temp;
   std::filesystem::path folder = o.data_dir.empty() ? temp.path : std::filesystem::path(o.data_dir);
   mm::Engine engine(mm::EngineConfig{o.content_dir, o.seed, !o.quiet});
@@ -82,10 +100,44 @@ int run_scenario(const Options& o) {
   engine.set_store(store.get());
   // A scenario never launches a browser: the request is logged, where `expect log` sees it.
   engine.set_url_opener([&engine](const std::string& url) { engine.log().info("url handler: " + url); });
-  mm::install_systems(engine, mm::EngineSetup{true});
+  // No pause on a lost focus here: a scenario runs the same whichever window has the focus.
+  if (platform) platform->install(engine);
+  mm::install_systems(engine, mm::EngineSetup{platform == nullptr});
   mm::ScenarioRunner runner(engine, *store, std::cout);
   mm::add_all_commands(runner);
-  return runner.run_file(o.script);
+
+  bool drawn = false;   // the back buffer holds a frame not yet shown
+  bool closed = false;  // the window was closed
+  if (platform) {
+    mm::ScenarioRunner::Screen screen;
+    // The frame stays in the back buffer until the next one begins, so `screenshot` reads it.
+    screen.before_frame = [&] {
+      if (drawn) platform->present();
+      drawn = false;
+      if (!platform->pump_events()) {
+        closed = true;
+        engine.quit();
+        return;
+      }
+      drawn = true;
+    };
+    screen.screenshot = [&](const std::filesystem::path& file, std::string* error) {
+      if (!drawn) {
+        *error = "screenshot: no frame has been drawn yet (run `frames 1` first)";
+        return false;
+      }
+      return platform->screenshot(file, error);
+    };
+    screen.size = [platform] { return platform->drawable_size(); };
+    runner.set_screen(std::move(screen));
+  }
+  int status = runner.run_file(o.script);
+  if (drawn) platform->present();
+  if (closed) {
+    std::cerr << "metromorph: the window was closed; the scenario stopped at " << runner.where() << "\n";
+    return 1;
+  }
+  return status;
 }
 
 int run_headless(const Options& o) {
@@ -100,12 +152,6 @@ int run_headless(const Options& o) {
             << (engine.scene() ? engine.scene()->name() : "(none)") << "', game time " << engine.time().time << " s, "
             << engine.log().count(mm::LogLevel::Error) << " errors\n";
   return engine.log().count(mm::LogLevel::Error) == 0 ? 0 : 1;
-}
-
-bool has_display() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver && *driver) return true;  // offscreen, kmsdrm, ...: the caller chose
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 // The level's pause, as a phone app pauses when it is sent to the background.
@@ -134,11 +180,7 @@ int run_window(const Options& o) {
     return 2;
   }
   mm::PlatformDef def;
-  if (std::sscanf(o.size.c_str(), "%dx%d", &def.width, &def.height) != 2 || def.width < 160 || def.height < 120) {
-    std::cerr << "metromorph: --size takes WIDTHxHEIGHT, at least 160x120, e.g. 1280x720 (got '" << o.size << "')\n";
-    return 2;
-  }
-  def.fullscreen = o.fullscreen;
+  if (!window_def(o, def)) return 2;
   std::string error;
   auto platform = mm::Platform::create(def, &error);
   if (!platform) {
@@ -179,13 +221,31 @@ int run_window(const Options& o) {
   return status;
 }
 
+// --script: in a window unless --headless or there is no display to open one on.
+int script(const Options& o) {
+  if (o.headless) return run_scenario(o, nullptr);
+  if (!has_display()) {
+    if (!o.quiet) std::cerr << "metromorph: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the scenario runs headless\n";
+    return run_scenario(o, nullptr);
+  }
+  mm::PlatformDef def;
+  if (!window_def(o, def)) return 2;
+  std::string error;
+  auto platform = mm::Platform::create(def, &error);
+  if (!platform) {
+    std::cerr << "metromorph: no window: " << error << " (--headless runs the scenario without one)\n";
+    return 1;
+  }
+  return run_scenario(o, platform.get());  // the engine there goes before the platform
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   CLI::App app{"Metromorph: a robot in a city that turns into a car, a bus or a helicopter."};
   app.add_flag("--headless", o.headless, "Run without a window, sound or GPU");
-  app.add_option("--script", o.script, "Run a scenario file (implies --headless)")->check(CLI::ExistingFile);
+  app.add_option("--script", o.script, "Run a scenario file: in a window, or headless with --headless or without a display")->check(CLI::ExistingFile);
   app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default: the user's data folder)");
   app.add_option("--content-dir", o.content_dir, "Folder of the scene files")->check(CLI::ExistingDirectory);
   app.add_option("--scene", o.scene, "Start in this scene instead of the first one");
@@ -199,7 +259,7 @@ int main(int argc, char** argv) {
 
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
   mm::register_all_types();
-  if (!o.script.empty()) return run_scenario(o);
+  if (!o.script.empty()) return script(o);
   if (o.headless) return run_headless(o);
   return run_window(o);
 }

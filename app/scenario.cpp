@@ -175,7 +175,19 @@ void ScenarioRunner::expect(bool held, const std::string& what_expected, const s
 }
 
 void ScenarioRunner::run_frames(long count) {
-  for (long i = 0; i < count && !engine_.quit_requested(); ++i) engine_.frame(frame_time_);
+  for (long i = 0; i < count && !engine_.quit_requested(); ++i) {
+    if (screen_.before_frame) screen_.before_frame();
+    if (engine_.quit_requested()) break;  // the window was closed
+    engine_.frame(frame_time_);
+  }
+}
+
+glm::ivec2 ScenarioRunner::screen_size() const {
+  if (screen_.size) {
+    glm::ivec2 s = screen_.size();
+    if (s.x > 0 && s.y > 0) return s;
+  }
+  return kHeadlessScreen;
 }
 
 Component* ScenarioRunner::first_behaviour_of(const TypeInfo& type) const {

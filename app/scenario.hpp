@@ -1,8 +1,11 @@
 #pragma once
 // The scenario runner: a text file of commands, one per line ('#' starts a comment), that
-// drives the engine headless and checks what happened. The same commands serve as the
-// in-game developer console. Systems add their own commands with add_command().
+// drives the engine and checks what happened, headless or in a window (see Screen). The same
+// commands serve as the in-game developer console. Systems add their own commands with
+// add_command(); the README lists them all.
 // `expect active` tests active in the hierarchy; `expect active-self` the object's own flag.
+// What the player sees (app/commands_view): `screenshot FILE` (a window only),
+// `expect distance A B MAX`, `expect camera TARGET|none`, `expect on-screen TARGET [true|false]`.
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -12,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.hpp"
@@ -37,6 +41,18 @@ class ScenarioRunner {
  public:
   using Args = std::vector<Token>;
   using Command = std::function<void(ScenarioRunner&, const Args& args)>;
+
+  // The window a run is shown in, filled by main; all empty for a headless run.
+  struct Screen {
+    // Before every frame the runner advances: show the frame drawn last, read the window.
+    std::function<void()> before_frame;
+    // Writes the frame drawn last as a PNG; false with the reason when it cannot.
+    std::function<bool(const std::filesystem::path& file, std::string* error)> screenshot;
+    // Pixels of the drawn frame.
+    std::function<glm::ivec2()> size;
+  };
+  // The size a headless run projects onto (16:9).
+  static constexpr glm::ivec2 kHeadlessScreen{1280, 720};
 
   ScenarioRunner(Engine& engine, Store& store, std::ostream& out);
 
@@ -64,6 +80,10 @@ class ScenarioRunner {
   static bool values_match(const nlohmann::json& expected, const nlohmann::json& found, double tolerance = 1e-4);
   void expect(bool held, const std::string& what_expected, const std::string& what_found);
   void run_frames(long count);
+  void set_screen(Screen screen) { screen_ = std::move(screen); }
+  const Screen& screen() const { return screen_; }
+  bool has_window() const { return static_cast<bool>(screen_.screenshot); }
+  glm::ivec2 screen_size() const;  // the window's drawn frame, else kHeadlessScreen
   double frame_time() const { return frame_time_; }
 
   int passed() const { return passed_; }
@@ -78,6 +98,7 @@ class ScenarioRunner {
   Store& store_;
   std::ostream& out_;
   std::unordered_map<std::string, Command> commands_;
+  Screen screen_;
   double frame_time_ = 1.0 / 60.0;
   std::uint64_t log_cursor_ = 0;
   std::string file_ = "(console)";
