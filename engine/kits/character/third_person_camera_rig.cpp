@@ -78,7 +78,11 @@ void ThirdPersonCameraRig::late_update() {
   turn(dt);
   offset_ += (rest_position(glm::vec3(0.0f), yaw_, pitch_) - offset_) * catch_up(follow_rate, dt);
   glm::vec3 at = in_front_of_walls(engine(), pivot, pivot + offset_, t, wall_margin);
-  glm::vec3 look = pivot - at;
+  // Pulled in by a wall, it looks lower, down to half the pivot's height when it is right at
+  // the pivot, so the character's feet stay in view from close up.
+  float wanted = glm::length(offset_);
+  float pulled = wanted > 1e-3f ? std::clamp(1.0f - glm::length(at - pivot) / wanted, 0.0f, 1.0f) : 0.0f;
+  glm::vec3 look = pivot - glm::vec3(0.0f, 0.5f * look_height * pulled, 0.0f) - at;
   if (glm::length(look) > 1e-3f) object().set_pose(at, look_rotation(look));
   else object().set_position(at);
 }

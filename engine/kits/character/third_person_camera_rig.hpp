@@ -14,7 +14,8 @@
 // It keeps its offset from the pivot, not its place in the world, so it stays at that
 // distance however fast the character goes; a change of offset (a turn, or taking over from
 // where someone placed the camera) eases in at follow_rate. A ray from the pivot keeps it in
-// front of walls and above the ground (engine/kits/camera/camera_walls.hpp).
+// front of walls and above the ground (engine/kits/camera/camera_walls.hpp); pulled in close,
+// it looks lower than the pivot (down to half its height), so the feet stay in view.
 //
 // When it becomes live (its object activated, the component enabled) it starts from where
 // its object stands, turned behind the character, and eases from there to its follow pose:

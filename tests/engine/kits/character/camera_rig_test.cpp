@@ -173,10 +173,17 @@ TEST_F(CameraRigTest, AWallBehindTheCharacterPullsTheCameraInFrontOfIt) {
     if (c.pulls_in) {
       EXPECT_GT(at.z, -3.5f + 0.2f) << c.name << ": in front of the face, by about the margin";
       EXPECT_LT(at.z, -3.5f + 0.4f) << c.name;
-      // Still on the line from the pivot to the rest place, looking at the pivot.
+      // Still on the line from the pivot to the rest place.
       glm::vec3 along = glm::normalize(rest() - pivot());
       EXPECT_NEAR(glm::length(glm::cross(at - pivot(), along)), 0.0f, 0.01f) << c.name;
-      EXPECT_TRUE(looks_at_pivot()) << c.name;
+      // Pulled in, it looks lower on the character (at half the pivot's height if it were
+      // pulled in all the way), so the feet come within 30 degrees (half a usual view).
+      glm::vec3 f = cam().forward();
+      float across = glm::length(glm::vec2(at.x, at.z) - glm::vec2(player().position().x, player().position().z));
+      float crossing = at.y + f.y / glm::length(glm::vec2(f.x, f.z)) * across;
+      float pulled = 1.0f - glm::length(at - pivot()) / glm::length(rest() - pivot());
+      EXPECT_NEAR(crossing, kLook * (1.0f - 0.5f * pulled), 0.02f) << c.name;
+      EXPECT_GT(glm::dot(f, glm::normalize(player().position() - at)), std::cos(glm::radians(30.0f))) << c.name;
     } else {
       EXPECT_NEAR(distance(at, {0, 3, -6}), 0.0f, 0.01f) << c.name << ": not a wall";
     }
