@@ -1,6 +1,7 @@
-// The play scene's transformation wiring: the marker and the robot-to-vehicle models ride with
-// the robot, each vehicle-to-robot model with its vehicle, and none of them is a body of its
-// own (a collider there would be a second body inside the vehicle it rides on).
+// The play scene's transformation wiring: the marker, the robot-to-vehicle models and the
+// camera that watches them ride with the robot, each vehicle-to-robot model with its vehicle,
+// and none of them is a body of its own (a collider there would be a second body inside the
+// vehicle it rides on).
 #include <filesystem>
 
 #include "app/engine_setup.hpp"
@@ -38,6 +39,7 @@ TEST(PlayRig, TransformationModelsAndTheMarkerTravelWithTheirFormsAndAreNoBodies
   };
   const Rides rides[] = {
       {"VehicleActive", marker, player},
+      {"RotateCam", c.RotateCam.get(), player},
       {"RobotToCar", c.RobotToCar.get(), player},
       {"RobotToBus", c.RobotToBus.get(), player},
       {"RobotToHellicopter", c.RobotToHellicopter.get(), player},
