@@ -20,6 +20,17 @@ ScriptInput& script(ScenarioRunner& r) {
 
 bool down_or_up(const Token& t, const char* usage) { return arg::word(t, {"down", "up"}, usage) == 0; }
 
+// The axis names as a scenario line writes them: Horizontal, Vertical, "Look X", "Look Y".
+std::string axis_list() {
+  std::string out;
+  for (std::string_view name : TouchControls::kAxisNames) {
+    if (!out.empty()) out += ", ";
+    bool quote = name.find(' ') != std::string_view::npos;
+    out += quote ? "\"" + std::string(name) + "\"" : std::string(name);
+  }
+  return out;
+}
+
 Selectable& clickable_on(SceneObject& o) {
   for (const auto& c : o.components())
     if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Toggle*>(c.get())) return static_cast<Selectable&>(*c);
@@ -38,7 +49,7 @@ void add_input_commands(ScenarioRunner& runner) {
     const char* usage = "axis NAME VALUE";
     need(a, 2, usage);
     if (!script(r).axis(a[0].text, number(a[1], usage)))
-      throw ScenarioError("unknown axis '" + a[0].text + "' (axes: Horizontal, Vertical)");
+      throw ScenarioError("unknown axis '" + a[0].text + "' (axes: " + axis_list() + ")");
   });
   runner.add_command("pointer", [](ScenarioRunner& r, const Args& a) {
     const char* usage = "pointer down|up X Y, or pointer move X Y";

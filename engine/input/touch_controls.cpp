@@ -14,8 +14,8 @@ std::string upper(std::string_view s) {
 }
 
 int axis_index(std::string_view name) {
-  if (name == "Horizontal") return 0;
-  if (name == "Vertical") return 1;
+  for (std::size_t i = 0; i < std::size(TouchControls::kAxisNames); ++i)
+    if (name == TouchControls::kAxisNames[i]) return static_cast<int>(i);
   return -1;
 }
 
@@ -126,7 +126,7 @@ void TouchControls::touch_down(int id, glm::vec2 position) {
   }
   Touch t;
   t.id = id;
-  t.position = position;
+  t.position = t.previous = position;
   t.began = true;
   auto at = std::lower_bound(touches_.begin(), touches_.end(), id, [](const Touch& a, int b) { return a.id < b; });
   touches_.insert(at, t);
@@ -145,6 +145,17 @@ void TouchControls::touch_up(int id, glm::vec2 position) {
   }
 }
 
+void TouchControls::mark_on_ui(int id) {
+  if (Touch* t = find_touch(id)) t->on_ui = true;
+}
+
+glm::vec2 TouchControls::free_drag() const {
+  glm::vec2 sum(0.0f);
+  for (const auto& t : touches_)
+    if (!t.on_ui) sum += t.moved();
+  return sum;
+}
+
 void TouchControls::release_all(InputOrigin origin) {
   for (auto& [name, k] : keys_) {
     bool was_held = k.holders != 0;
@@ -157,7 +168,10 @@ void TouchControls::release_all(InputOrigin origin) {
 void TouchControls::begin_frame() {
   focus_lost_ = false;
   std::erase_if(touches_, [](const Touch& t) { return t.ended; });
-  for (auto& t : touches_) t.began = false;
+  for (auto& t : touches_) {
+    t.began = false;
+    t.previous = t.position;
+  }
   for (auto it = keys_.begin(); it != keys_.end();) {
     it->second.pressed = it->second.released = false;
     if (it->second.holders == 0) it = keys_.erase(it);

@@ -1,7 +1,8 @@
 #pragma once
 // The touch-control state every input device feeds and the game reads: held keys by name,
 // the pointer (touch 0: the mouse, the scenario runner or a phone's first finger), further
-// touches, and the axes "Horizontal" and "Vertical".
+// touches, the move axes "Horizontal" and "Vertical" and the look axes "Look X" and "Look Y"
+// (a gamepad's right stick: a turn rate, right and up positive).
 //
 // Screen positions are pixels with the origin at the bottom-left corner and y up, the same
 // space the UI lays its rectangles out in.
@@ -34,9 +35,12 @@ inline constexpr std::string_view kBackKey = "Back";
 struct Touch {
   int id = 0;
   glm::vec2 position{0.0f};  // pixels, y up from the bottom-left corner
+  glm::vec2 previous{0.0f};  // where it was at the start of this frame (where it went down, if it began)
   bool began = false;        // went down in this frame
   bool ended = false;        // came up in this frame; gone at the next begin_frame()
+  bool on_ui = false;        // went down on a UI control or an overlay (the UI step marks it)
   bool held() const { return !ended; }
+  glm::vec2 moved() const { return position - previous; }  // pixels, in this frame
 };
 
 class TouchControls {
@@ -54,12 +58,16 @@ class TouchControls {
   // Last known position of touch 0 (kept after it lifts; a hovering mouse moves it too).
   glm::vec2 pointer_position() const { return pointer_position_; }
 
-  // "Horizontal" or "Vertical", in [-1, 1]; any other name reads 0.
+  // "Horizontal", "Vertical", "Look X" or "Look Y", in [-1, 1]; any other name reads 0.
   float axis(std::string_view name) const;
   static bool is_axis(std::string_view name);
+  static constexpr std::string_view kAxisNames[] = {"Horizontal", "Vertical", "Look X", "Look Y"};
 
   // Every touch held now or ended in this frame, by rising id.
   const std::vector<Touch>& touches() const { return touches_; }
+  // How far the touches that did not go down on the UI moved in this frame, summed (pixels):
+  // a drag on the free part of the screen, which turns a camera.
+  glm::vec2 free_drag() const;
 
   // The window lost the input focus in this frame (a phone app sent to the background).
   bool focus_lost() const { return focus_lost_; }
@@ -80,6 +88,8 @@ class TouchControls {
   void touch_down(int id, glm::vec2 position);
   void touch_move(int id, glm::vec2 position);
   void touch_up(int id, glm::vec2 position);
+  // The UI took this touch: it went down on a control. Nothing for an unknown id.
+  void mark_on_ui(int id);
   // A pointer that moves with no button held (a mouse).
   void hover(glm::vec2 position) { pointer_position_ = position; }
   // Lifts everything an origin holds: a device unplugged, the window lost focus.
@@ -106,7 +116,7 @@ class TouchControls {
   std::vector<Touch> touches_;
   glm::vec2 pointer_position_{0.0f};
   bool focus_lost_ = false;
-  std::array<std::array<float, kInputOrigins>, 2> axes_{};  // [Horizontal, Vertical][origin]
+  std::array<std::array<float, kInputOrigins>, std::size(kAxisNames)> axes_{};  // [axis][origin]
 };
 
 }  // namespace mm

@@ -181,12 +181,14 @@ void SdlInput::apply_keyboard(TouchControls& c) {
 }
 
 void SdlInput::apply_gamepads(TouchControls& c) {
-  glm::vec2 axes(0.0f);
+  glm::vec2 axes(0.0f), look(0.0f);
   std::map<std::string, bool> keys;
   for (const auto& b : pad_bindings_) keys[b.key] = keys[b.key];
   for (auto& [id, pad] : pads_) {
     axes.x += stick(pad, SDL_CONTROLLER_AXIS_LEFTX);
     axes.y -= stick(pad, SDL_CONTROLLER_AXIS_LEFTY);  // SDL's stick y grows downwards
+    look.x += stick(pad, SDL_CONTROLLER_AXIS_RIGHTX);
+    look.y -= stick(pad, SDL_CONTROLLER_AXIS_RIGHTY);
     axes.x += SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) -
               SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     axes.y += SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) -
@@ -201,6 +203,8 @@ void SdlInput::apply_gamepads(TouchControls& c) {
   }
   c.set_axis(InputOrigin::Gamepad, "Horizontal", axes.x);
   c.set_axis(InputOrigin::Gamepad, "Vertical", axes.y);
+  c.set_axis(InputOrigin::Gamepad, "Look X", look.x);
+  c.set_axis(InputOrigin::Gamepad, "Look Y", look.y);
   for (auto& [key, on] : keys) c.set_key(InputOrigin::Gamepad, key, on);
 }
 

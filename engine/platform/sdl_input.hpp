@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's input devices as one InputSource (internal to engine/platform): the keyboard
-// (axes and bound keys), the mouse as touch 0, real touches, and SDL game controllers.
+// (axes and bound keys), the mouse as touch 0, real touches, and SDL game controllers (left
+// stick and d-pad: "Horizontal"/"Vertical"; right stick: "Look X"/"Look Y").
 // Platform::pump_events hands it the window's events; they take effect at the next input
 // step, so every step of that frame sees them. A key that goes down and up again between two
 // input steps is still pressed (and released) in the next frame; the axes follow the keys

@@ -70,11 +70,15 @@ UIOverlay* UISystem::covering_overlay(const Engine& engine) const {
   return nullptr;
 }
 
-PointerTarget* UISystem::target_at(const Scene& scene, glm::vec2 position) const {
+const SceneObject* UISystem::top_target(const Scene& scene, glm::vec2 position) const {
   const SceneObject* top = nullptr;
   glm::vec2 point = position / layout_.scale();
   for (const SceneObject* root : scene.roots()) find_top(*root, layout_.screen_units(), point, top);
-  return handler_of(top);
+  return top;
+}
+
+PointerTarget* UISystem::target_at(const Scene& scene, glm::vec2 position) const {
+  return handler_of(top_target(scene, position));
 }
 
 PointerEvent UISystem::event_for(const PointerTarget& target, glm::vec2 position) const {
@@ -165,7 +169,9 @@ void UISystem::input(Engine& engine) {
   const Scene* scene = engine.scene();
   bool covered = covering_overlay(engine) != nullptr;
   if (covered) cancel_claims();
+  std::vector<int> on_ui;
   for (const Touch& t : controls.touches()) {
+    if (t.began && (covered || (scene && top_target(*scene, t.position)))) on_ui.push_back(t.id);
     if (covered && t.began) overlay_touches_.push_back(t.id);
     // A touch that went down on the overlay belongs to it until it lifts, even if the
     // overlay is gone by then; one held from before the overlay came stays cancelled.
@@ -177,6 +183,7 @@ void UISystem::input(Engine& engine) {
     if (t.began) begin_touch(*scene, t);
     follow_touch(*scene, t);
   }
+  for (int id : on_ui) controls.mark_on_ui(id);
   std::erase_if(claims_, [&](const Claim& c) { return !has_touch(controls, c.touch); });
   std::erase_if(overlay_touches_, [&](int id) { return !has_touch(controls, id); });
   write_on_screen_controls(controls);

@@ -7,7 +7,9 @@
 //   2. per touch, by rising id: a touch that went down is handed to the pointer target under
 //      it; a held one drags its target; one that lifted releases it (a Button that is
 //      still under the touch runs onClick then);
-//   3. writes the on-screen controls into the touch controls (InputOrigin::OnScreen): the
+//   3. marks every touch that went down on a raycast target or an overlay as on the UI
+//      (Touch::on_ui), so what reads free drags (a camera) leaves it alone;
+//   4. writes the on-screen controls into the touch controls (InputOrigin::OnScreen): the
 //      axes of held joysticks, the keys of held hold buttons (a hold button tapped down and
 //      up between two frames presses and releases its key in this one).
 // So button operations run before the frame's starts, physics and updates, and every step of
@@ -57,6 +59,8 @@ class UISystem : public EngineSystem {
   // The handler of the topmost raycast target under a point (pixels), or null when the
   // point hits nothing or a target without a handler. Overlays are not considered.
   PointerTarget* target_at(const Scene& scene, glm::vec2 position) const;
+  // The topmost raycast target under a point (pixels), handler or not; null over free screen.
+  const SceneObject* top_target(const Scene& scene, glm::vec2 position) const;
   // The first overlay system covering the screen, or null.
   UIOverlay* covering_overlay(const Engine& engine) const;
 

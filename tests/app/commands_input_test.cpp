@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, InputCommandErrors,
     ::testing::Values(BadLine{"click Plain", "object 'Plain' has no Button"},
                       BadLine{"click Nowhere", "target Nowhere refers to nothing"},
-                      BadLine{"axis Throttle 1", "unknown axis 'Throttle' (axes: Horizontal, Vertical)"},
+                      BadLine{"axis Throttle 1", "unknown axis 'Throttle' (axes: Horizontal, Vertical, \"Look X\", \"Look Y\")"},
                       BadLine{"axis Vertical full", "'full' is not a number"},
                       BadLine{"key press W", "'press' is not down or up (usage: key down|up NAME)"},
                       BadLine{"pointer tap 1 2", "'tap' is not down, up or move (usage: pointer down|up X Y, or pointer move X Y)"},

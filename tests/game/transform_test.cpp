@@ -19,14 +19,18 @@ constexpr const char* kRig = R"({"objects": [
      "ThirdPersonCameraParent": "Rig/Cam", "RobotToCar": "Rig/RobotToCar", "Car": "Rig/Car",
      "Bus": "Rig/Bus", "Hellicopter": "Rig/Heli", "ThirdpersonControl": "Rig/TC", "VehicleControl": "Rig/VC",
      "HelliCopControl": "Rig/HC", "VehicleCamera": ["Rig/BusCam", "Rig/CarCam"], "RotateCam": "Rig/Rot",
-     "Chassis": ["Rig/Bus", "Rig/Car/Chassis"], "WheelColider": ["Rig/Bus", "Rig/Car/Wheels"]}],
+     "Chassis": ["Rig/Bus", "Rig/Car/Chassis"], "WheelColider": ["Rig/Bus", "Rig/Car/Wheels"],
+     "CarToRobot": "Rig/Car/CarToRobot", "BusToRobot": "Rig/Bus/BusToRobot", "HelliRobot": "Rig/Heli/HelliRobot",
+     "HelliChild": "Rig/Heli/HelliChild"}],
    "children": [
      {"name": "Robot", "children": [{"name": "P0", "components": [{"type": "Renderer"}]},
                                     {"name": "P1", "components": [{"type": "Renderer"}]}]},
      {"name": "Player"}, {"name": "Cam", "components": [{"type": "Camera"}]},
      {"name": "RobotToCar", "active": false},
-     {"name": "Car", "active": false, "position": [1, 2, 3], "children": [{"name": "Chassis"}, {"name": "Wheels"}]},
-     {"name": "Bus", "active": false}, {"name": "Heli", "active": false},
+     {"name": "Car", "active": false, "position": [1, 2, 3], "children": [{"name": "Chassis"}, {"name": "Wheels"},
+        {"name": "CarToRobot", "active": false, "position": [0, -0.5, 0]}]},
+     {"name": "Bus", "active": false, "children": [{"name": "BusToRobot", "active": false}]},
+     {"name": "Heli", "active": false, "children": [{"name": "HelliChild"}, {"name": "HelliRobot", "active": false}]},
      {"name": "TC"}, {"name": "VC"}, {"name": "HC"}, {"name": "BusCam"}, {"name": "CarCam"}, {"name": "Rot"}]},
   {"name": "Loader", "components": [{"type": "LoadItem",
      "items": ["Hidden/A", "B", "C"], "rend": ["Rig/Robot/P0", "Rig/Robot/P1"],
@@ -126,6 +130,24 @@ TEST_F(Transform, ASecondHalfWithoutAMarkerLeavesTheVehicleWhereItStands) {
   EXPECT_EQ(log_lines(engine.log(), LogLevel::Warning),
             Lines{"ThirdPersonDisableCar: no active \"VehicleActive\" marker: the vehicle stays where it stands"});
   EXPECT_TRUE(engine.scene()->find_path("Rig/VC")->active_in_hierarchy());  // the rest of the half ran
+}
+
+TEST_F(Transform, BackFromTheCarTheRobotAndItsCameraStandAtTheCarToRobotModelThatTravelledWithIt) {
+  load(kRig);
+  frames(2);
+  auto& control = get<VehicleTransformControl>("Rig");
+  SceneObject& car = *engine.scene()->find_path("Rig/Car");
+  car.set_active(true);
+  car.set_position({20, 0.7f, -8});  // the car drove off; its model goes with it
+  invoke_operation(control, "ActiveRobot", {});
+  frames(1);
+  EXPECT_TRUE(engine.scene()->find_path("Rig/Car/CarToRobot")->active_in_hierarchy());
+  // The second half, run at once rather than 3 s later, so nothing moves the camera after it.
+  invoke_operation(control, "DisableVehicles", {});
+  EXPECT_FALSE(car.active_self());
+  for (const char* placed : {"Rig/Player", "Rig/Cam"})
+    EXPECT_LT(glm::length(engine.scene()->find_path(placed)->position() - glm::vec3(20, 0.2f, -8)), 1e-5f) << placed;
+  EXPECT_FALSE(engine.scene()->find_path("Rig/Car/CarToRobot")->active_self());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/kits/character/character.hpp"
 
 #include "engine/data/registry.hpp"
+#include "engine/kits/character/third_person_camera_rig.hpp"
 #include "engine/kits/character/third_person_character.hpp"
 #include "engine/kits/character/third_person_user_control.hpp"
 
@@ -12,6 +13,7 @@ void register_character_types() {
   register_core_types();
   register_type<ThirdPersonCharacter, Behaviour>("ThirdPersonCharacter");
   register_type<ThirdPersonUserControl, Behaviour>("ThirdPersonUserControl");
+  register_type<ThirdPersonCameraRig, Behaviour>("ThirdPersonCameraRig");
 }
 
 }  // namespace mm

@@ -1,11 +1,13 @@
 #include "engine/kits/vehicles/vehicle_camera.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/math.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/kits/camera/camera_walls.hpp"
 
 namespace mm {
 namespace {
@@ -32,7 +34,9 @@ void VehicleCamera::describe(TypeBuilder<VehicleCamera>& t) {
       .field("height", &VehicleCamera::height)
       .field("look_height", &VehicleCamera::look_height)
       .field("follow_rate", &VehicleCamera::follow_rate)
-      .field("turn_rate", &VehicleCamera::turn_rate);
+      .field("turn_rate", &VehicleCamera::turn_rate)
+      .field("max_lag", &VehicleCamera::max_lag)
+      .field("wall_margin", &VehicleCamera::wall_margin);
 }
 
 glm::vec3 VehicleCamera::rest_position(glm::vec3 target_position, float heading) const {
@@ -52,10 +56,16 @@ void VehicleCamera::late_update() {
     snapped_ = true;
   } else {
     heading_ = wrap_angle(heading_ + wrap_angle(heading - heading_) * catch_up(turn_rate, dt));
-    position_ += (rest_position(t->position(), heading_) - position_) * catch_up(follow_rate, dt);
+    glm::vec3 rest = rest_position(t->position(), heading_);
+    position_ += (rest - position_) * catch_up(follow_rate, dt);
+    glm::vec3 lag = position_ - rest;
+    float trailing = glm::length(lag);
+    if (trailing > std::max(max_lag, 0.0f)) position_ = rest + lag * (std::max(max_lag, 0.0f) / trailing);
   }
   glm::vec3 look_at = t->position() + glm::vec3(0, look_height, 0);
-  object().set_pose(position_, look_rotation(look_at - position_));
+  glm::vec3 at = in_front_of_walls(engine(), look_at, position_, t, wall_margin);
+  if (glm::length(look_at - at) > 1e-3f) object().set_pose(at, look_rotation(look_at - at));
+  else object().set_position(at);
 }
 
 }  // namespace mm

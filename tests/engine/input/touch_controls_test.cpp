@@ -121,9 +121,37 @@ INSTANTIATE_TEST_SUITE_P(Table, Axes,
                                            AxisCase{"Vertical", -3.0f, 0.0f, -1.0f},
                                            AxisCase{"Vertical", 0.7f, 0.6f, 1.0f},
                                            AxisCase{"Vertical", 0.7f, -0.2f, 0.5f},
+                                           AxisCase{"Look X", 0.4f, 0.4f, 0.8f},
+                                           AxisCase{"Look Y", -1.5f, 0.0f, -1.0f},
                                            AxisCase{"Horizontal", NAN, 0.5f, 0.5f},
                                            AxisCase{"Sideways", 0.5f, 0.5f, 0.0f},
                                            AxisCase{"horizontal", 0.5f, 0.0f, 0.0f}));
+
+TEST(TouchControls, TheFreeDragSumsThisFramesMovesOfTouchesTheUiDidNotTake) {
+  TouchControls c;
+  c.touch_down(0, {100, 100});
+  c.touch_down(1, {500, 500});
+  c.mark_on_ui(1);  // went down on a control
+  c.touch_move(0, {110, 95});
+  c.touch_move(1, {600, 600});
+  EXPECT_EQ(c.touches()[0].moved(), glm::vec2(10, -5));  // from where it went down
+  EXPECT_EQ(c.free_drag(), glm::vec2(10, -5));
+  c.begin_frame();
+  EXPECT_EQ(c.free_drag(), glm::vec2(0, 0));  // no move in this frame
+  c.touch_move(0, {130, 95});
+  c.touch_down(2, {50, 50});
+  c.touch_move(2, {40, 60});
+  EXPECT_EQ(c.free_drag(), glm::vec2(20 - 10, 10));
+  // The last move of a touch that lifts still counts in its frame; then it is gone.
+  c.begin_frame();
+  c.touch_up(0, {131, 97});
+  EXPECT_EQ(c.free_drag(), glm::vec2(1, 2));
+  EXPECT_TRUE(c.touches()[1].on_ui);
+  c.begin_frame();
+  EXPECT_EQ(c.free_drag(), glm::vec2(0, 0));
+  c.mark_on_ui(7);  // an unknown touch: nothing happens
+  EXPECT_EQ(c.touches().size(), 2u);
+}
 
 TEST(TouchControls, AnAxisKeepsItsValueAcrossFramesUntilItsOriginChangesIt) {
   TouchControls c;

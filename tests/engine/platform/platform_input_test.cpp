@@ -107,6 +107,42 @@ TEST_F(PlatformInputTest, AKeyTappedBetweenTwoFramesCountsOnce) {
   EXPECT_FLOAT_EQ(step().axis("Vertical"), 0.0f);
 }
 
+TEST_F(PlatformInputTest, AGamepadsLeftStickMovesAndItsRightStickLooks) {
+  // The offscreen window never has the focus, and SDL ignores a gamepad without it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index < 0) GTEST_SKIP() << "no virtual gamepad: " << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  step();  // the gamepad is plugged in
+  struct Case {
+    SDL_GameControllerAxis axis;
+    Sint16 value;
+    const char* reads;
+    float expected;  // SDL's stick y grows downward; ours up
+  };
+  const Case cases[] = {{SDL_CONTROLLER_AXIS_RIGHTX, 32767, "Look X", 1.0f},
+                        {SDL_CONTROLLER_AXIS_RIGHTY, -32768, "Look Y", 1.0f},
+                        {SDL_CONTROLLER_AXIS_RIGHTX, 3000, "Look X", 0.0f},  // inside the dead zone
+                        {SDL_CONTROLLER_AXIS_LEFTY, 32767, "Vertical", -1.0f}};
+  for (const Case& c : cases) {
+    SDL_JoystickSetVirtualAxis(pad, c.axis, c.value);
+    const TouchControls& in = step();
+    EXPECT_NEAR(in.axis(c.reads), c.expected, 1e-3f) << c.reads;
+    // The other axes are left alone.
+    for (const char* other : {"Horizontal", "Vertical", "Look X", "Look Y"}) {
+      if (std::string_view(other) == c.reads) continue;
+      EXPECT_FLOAT_EQ(in.axis(other), 0.0f) << c.reads << " moved " << other;
+    }
+    SDL_JoystickSetVirtualAxis(pad, c.axis, 0);
+    step();
+  }
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  step();
+}
+
 TEST_F(PlatformInputTest, OneKeyNameStaysHeldWhileAnyOfItsKeysIs) {
   key(SDLK_ESCAPE, true);
   key(SDLK_p, true);

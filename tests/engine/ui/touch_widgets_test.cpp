@@ -44,7 +44,10 @@ const char* kControls = R"({"objects": [
       {"type": "Image"}, {"type": "HoldButton", "key": "Fire"}]},
     {"name": "FireB", "components": [
       {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [1000, 100], "size": [100, 100]},
-      {"type": "Image"}, {"type": "HoldButton", "key": "fire"}]}]}]})";
+      {"type": "Image"}, {"type": "HoldButton", "key": "fire"}]}]},
+  {"name": "Badge", "components": [
+    {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [600, 600], "size": [50, 50]},
+    {"type": "Image"}]}]})";
 
 class OnScreen : public EngineTest {
  protected:
@@ -159,6 +162,37 @@ TEST_F(OnScreen, AJoystickRadiusInUnitsScalesWithTheScreen) {
   fingers->down(1, {450, 400});  // the stick's centre is now at (400, 400)
   step();
   expect_axes({0.5f, 0}, "50 px right of centre, radius 100 px");
+}
+
+TEST_F(OnScreen, TouchesThatGoDownOnTheUiAreMarkedSoCamerasLeaveThemAlone) {
+  struct Case {
+    const char* where;
+    glm::vec2 at;
+    bool on_ui;
+  };
+  const Case cases[] = {
+      {"the joystick", {200, 200}, true},
+      {"a hold button", {850, 150}, true},
+      {"an image without a handler", {620, 620}, true},
+      {"free screen", {640, 400}, false},
+  };
+  int id = 1;
+  for (const Case& c : cases) {
+    fingers->down(id, c.at);
+    step();
+    const Touch* touch = nullptr;
+    for (const Touch& t : input->controls().touches())
+      if (t.id == id) touch = &t;
+    ASSERT_NE(touch, nullptr) << c.where;
+    EXPECT_EQ(touch->on_ui, c.on_ui) << c.where;
+    // Dragged on (off the control, too), it stays the UI's: no free drag.
+    fingers->move(id, c.at + glm::vec2(30, -10));
+    step();
+    EXPECT_EQ(input->controls().free_drag(), c.on_ui ? glm::vec2(0) : glm::vec2(30, -10)) << c.where;
+    fingers->up(id, c.at + glm::vec2(30, -10));
+    step();
+    ++id;
+  }
 }
 
 }  // namespace
