@@ -34,7 +34,8 @@ void add_ads_commands(ScenarioRunner& runner) {
     std::vector<AdRequest> want;
     for (const Token& t : a) {
       auto q = ad_request_from_word(t.text);
-      if (!q || t.quoted) throw ScenarioError("unknown ad request '" + t.text + "' (expected " + ad_request_words() + ")");
+      if (!q || t.quoted)
+        throw ScenarioError("unknown ad request '" + t.text + "' (expected " + ad_request_words() + ")");
       want.push_back(*q);
     }
     std::vector<AdRequest> got = house_ads(r).take_requests();

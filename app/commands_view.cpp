@@ -35,7 +35,8 @@ std::string show(glm::vec3 v) { return fmt::format("[{:.3f}, {:.3f}, {:.3f}]", v
 std::string where_seen(const ScreenCheck& c, glm::ivec2 screen) {
   std::string s = "camera " + c.camera->object().path() + ": ";
   if (c.ahead <= 0.0f) return s + fmt::format("{:.2f} m behind it", -c.ahead);
-  return s + fmt::format("pixel ({:.1f}, {:.1f}) of {}x{}, {:.2f} m ahead", c.pixel.x, c.pixel.y, screen.x, screen.y, c.ahead);
+  return s + fmt::format("pixel ({:.1f}, {:.1f}) of {}x{}, {:.2f} m ahead", c.pixel.x, c.pixel.y, screen.x, screen.y,
+                         c.ahead);
 }
 
 }  // namespace
@@ -108,7 +109,8 @@ void add_view_commands(ScenarioRunner& runner) {
       r.expect(false, "the screen's camera on " + a[0].text, found + " (" + a[0].text + " refers to nothing)");
       return;
     }
-    r.expect(c ? &c->object() == want : none, none ? "no camera on the screen" : "the screen's camera on " + a[0].text, found);
+    r.expect(c ? &c->object() == want : none, none ? "no camera on the screen" : "the screen's camera on " + a[0].text,
+             found);
   });
 
   runner.add_command("expect on-screen", [](ScenarioRunner& r, const Args& a) {
@@ -133,8 +135,7 @@ void add_view_commands(ScenarioRunner& runner) {
     if (c.seen()) {
       found += "; in front, in view, nothing in between";
     } else {
-      if (!c.in_front)
-        found += fmt::format("; not in front of it ({} m to {} m ahead)", c.camera->near, c.camera->far);
+      if (!c.in_front) found += fmt::format("; not in front of it ({} m to {} m ahead)", c.camera->near, c.camera->far);
       if (!c.inside) found += "; outside its view";
       if (!c.clear) found += "; hidden behind " + c.blocker;
     }

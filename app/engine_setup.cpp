@@ -72,7 +72,8 @@ void install_systems(Engine& engine, const EngineSetup& setup) {
   add_missing<UISystem>(engine);
   add_missing<HouseAds>(engine);
   add_missing<PhysicsSystem>(engine);
-  if (!engine.system<NavigationSystem>()) engine.add_system(std::make_unique<NavigationSystem>(setup.cache_dir / "navmesh"));
+  if (!engine.system<NavigationSystem>())
+    engine.add_system(std::make_unique<NavigationSystem>(setup.cache_dir / "navmesh"));
   add_missing<AudioSystem>(engine);
   add_missing<RenderSystem>(engine);
   install_weapon_systems(engine);

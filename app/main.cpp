@@ -167,7 +167,6 @@ int run_headless(const Options& o) {
   return engine.log().count(mm::LogLevel::Error) == 0 ? 0 : 1;
 }
 
-
 int run_window(const Options& o) {
   if (!has_display()) {
     std::cerr << "metromorph: there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -230,7 +229,8 @@ int run_window(const Options& o) {
 int script(const Options& o) {
   if (o.headless) return run_scenario(o, nullptr);
   if (!has_display()) {
-    if (!o.quiet) std::cerr << "metromorph: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the scenario runs headless\n";
+    if (!o.quiet)
+      std::cerr << "metromorph: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the scenario runs headless\n";
     return run_scenario(o, nullptr);
   }
   mm::PlatformDef def;
@@ -250,7 +250,9 @@ int main(int argc, char** argv) {
   Options o;
   CLI::App app{"Metromorph: a robot in a city that turns into a car, a bus or a helicopter."};
   app.add_flag("--headless", o.headless, "Run without a window, sound or GPU");
-  app.add_option("--script", o.script, "Run a scenario file: in a window, or headless with --headless or without a display")->check(CLI::ExistingFile);
+  app.add_option("--script", o.script,
+                 "Run a scenario file: in a window, or headless with --headless or without a display")
+      ->check(CLI::ExistingFile);
   app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default: the user's data folder)");
   app.add_option("--content-dir", o.content_dir, "Folder of the scene files")->check(CLI::ExistingDirectory);
   app.add_option("--scene", o.scene, "Start in this scene instead of the first one");

@@ -32,7 +32,10 @@ static void BM_RenderClip(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(c.render_samples(44100));
   st.SetLabel(to_string(c.kind));
 }
-BENCHMARK(BM_RenderClip)->Arg(static_cast<int>(ClipKind::Engine))->Arg(static_cast<int>(ClipKind::Chord))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderClip)
+    ->Arg(static_cast<int>(ClipKind::Engine))
+    ->Arg(static_cast<int>(ClipKind::Chord))
+    ->Unit(benchmark::kMicrosecond);
 
 static void BM_BuildMesh(benchmark::State& st) {
   MeshDef m{MeshShape::Capsule, {0.5f, 2.0f, 0.5f}};
@@ -44,7 +47,9 @@ static std::unique_ptr<Scene> scene_of(Engine& e, int n, const char* component) 
   nlohmann::json objects = nlohmann::json::array();
   objects.push_back({{"name", "Cam"}, {"components", {{{"type", "Camera"}}}}});
   for (int i = 0; i < n; ++i)
-    objects.push_back({{"name", "O" + std::to_string(i)}, {"position", {i, 0, 0}}, {"components", {nlohmann::json::parse(component)}}});
+    objects.push_back({{"name", "O" + std::to_string(i)},
+                       {"position", {i, 0, 0}},
+                       {"components", {nlohmann::json::parse(component)}}});
   std::string error;
   auto s = content_of(e).build_scene_from_json(e, "B", {{"objects", objects}}, "bench", &error);
   if (!s) throw std::runtime_error(error);
@@ -55,8 +60,9 @@ static void BM_GatherFrame(benchmark::State& st) {
   register_render_types();
   Engine e(EngineConfig{0, false});
   install_content(e, ".");
-  e.start_scene(scene_of(e, static_cast<int>(st.range(0)),
-                         R"({"type": "Renderer", "mesh": {"shape": "box"}, "material": {"name": "M", "colour": [1,0,0,1]}})"));
+  e.start_scene(
+      scene_of(e, static_cast<int>(st.range(0)),
+               R"({"type": "Renderer", "mesh": {"shape": "box"}, "material": {"name": "M", "colour": [1,0,0,1]}})"));
   FrameView f;
   for (auto _ : st) {
     RenderSystem::gather(*e.scene(), f);

@@ -22,35 +22,47 @@ using nlohmann::json;
 
 json city(int boxes) {
   json objects = json::array();
-  objects.push_back({{"name", "Camera"}, {"position", {0, 40, -70}}, {"rotation", {30, 0, 0}},
+  objects.push_back({{"name", "Camera"},
+                     {"position", {0, 40, -70}},
+                     {"rotation", {30, 0, 0}},
                      {"components", {{{"type", "Camera"}, {"far", 500}}}}});
-  objects.push_back({{"name", "Sun"}, {"rotation", {50, 30, 0}},
-                     {"components", {{{"type", "Light"}, {"fog_density", 0.004}}}}});
+  objects.push_back(
+      {{"name", "Sun"}, {"rotation", {50, 30, 0}}, {"components", {{{"type", "Light"}, {"fog_density", 0.004}}}}});
   for (int i = 0; i < boxes; ++i) {
     int x = i % 50, z = i / 50;
     float h = 1.0f + float((i * 7919) % 9);
     json material = {{"name", "M" + std::to_string(i % 8)},
                      {"colour", {0.3 + 0.08 * (i % 8), 0.5, 0.9 - 0.08 * (i % 8), 1}},
                      {"texture", {{"pattern", "panels"}, {"lines", 2 + i % 8}}}};
-    objects.push_back({{"name", "B" + std::to_string(i)},
-                       {"position", {(x - 25) * 3.0, h * 0.5, z * 3.0}},
-                       {"components", {{{"type", "Renderer"}, {"mesh", {{"shape", "box"}, {"size", {2, h, 2}}}},
-                                        {"material", material}}}}});
+    objects.push_back(
+        {{"name", "B" + std::to_string(i)},
+         {"position", {(x - 25) * 3.0, h * 0.5, z * 3.0}},
+         {"components",
+          {{{"type", "Renderer"}, {"mesh", {{"shape", "box"}, {"size", {2, h, 2}}}}, {"material", material}}}}});
   }
   json hud = json::array();
   for (int i = 0; i < 6; ++i) {
-    json rect = {{"type", "UIRect"}, {"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}},
-                 {"anchoredPosition", {20 + i * 200, -20}}, {"size", {180, 90}}};
+    json rect = {{"type", "UIRect"},
+                 {"anchorMin", {0, 1}},
+                 {"anchorMax", {0, 1}},
+                 {"pivot", {0, 1}},
+                 {"anchoredPosition", {20 + i * 200, -20}},
+                 {"size", {180, 90}}};
     hud.push_back({{"name", "Button" + std::to_string(i)},
                    {"components", {rect, {{"type", "Image"}, {"color", {1, 0.5, 0, 1}}}, {{"type", "Button"}}}},
-                   {"children", {{{"name", "Label"},
-                                  {"components", {{{"type", "UIRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}},
-                                                  {{"type", "Text"}, {"text", "Button " + std::to_string(i)},
-                                                   {"fontSize", 32}, {"alignment", "Center"}}}}}}}});
+                   {"children",
+                    {{{"name", "Label"},
+                      {"components",
+                       {{{"type", "UIRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}},
+                        {{"type", "Text"},
+                         {"text", "Button " + std::to_string(i)},
+                         {"fontSize", 32},
+                         {"alignment", "Center"}}}}}}}});
   }
-  objects.push_back({{"name", "HUD"},
-                     {"components", {{{"type", "UIRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}}},
-                     {"children", hud}});
+  objects.push_back(
+      {{"name", "HUD"},
+       {"components", {{{"type", "UIRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}}},
+       {"children", hud}});
   return {{"objects", objects}};
 }
 

@@ -37,14 +37,16 @@ std::string car(int i) {
                 R"(], "steering": )" + (wz[0] == '-' ? "false" : "true") + "}";
   return R"({"name": "Car)" + std::to_string(i) + R"(", "position": [)" + x + ", 1, " + z + R"(], "components": [
     {"type": "Rigidbody", "mass": 1200}, {"type": "BoxCollider", "size": [1.8, 0.7, 4.2]},
-    {"type": "VehicleDriver", "wheels": [)" + wheels + "]}]}";
+    {"type": "VehicleDriver", "wheels": [)" +
+         wheels + "]}]}";
 }
 
 std::string heli(int i) {
   std::string x = std::to_string((i % 10) * 8), z = std::to_string((i / 10) * 10);
   return R"({"name": "Heli)" + std::to_string(i) + R"(", "position": [)" + x + ", 20, " + z + R"(], "components": [
     {"type": "Rigidbody", "mass": 1500}, {"type": "BoxCollider", "size": [2, 1.5, 5]},
-    {"type": "HelicopterController", "main_rotor": "Heli)" + std::to_string(i) + R"(/Rotor"}],
+    {"type": "HelicopterController", "main_rotor": "Heli)" +
+         std::to_string(i) + R"(/Rotor"}],
     "children": [{"name": "Rotor"}]})";
 }
 
@@ -62,8 +64,8 @@ void run(benchmark::State& state, Make make, const char* axis) {
     objects += make(i);
   }
   std::string error;
-  auto scene = mm::content_of(engine).build_scene_from_json(engine, "Bench", nlohmann::json::parse(R"({"objects": [)" + objects + "]}"),
-                                                      "bench.json", &error);
+  auto scene = mm::content_of(engine).build_scene_from_json(
+      engine, "Bench", nlohmann::json::parse(R"({"objects": [)" + objects + "]}"), "bench.json", &error);
   if (!scene) {
     state.SkipWithError(error.c_str());
     return;

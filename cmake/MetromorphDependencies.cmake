@@ -18,7 +18,7 @@ endif()
 
 # Recast/Detour ship no config file.
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
-foreach(lib Recast Detour DetourCrowd DetourTileCache)
+foreach(lib Recast Detour)
   find_library(RECAST_${lib}_LIBRARY ${lib} REQUIRED)
   if(NOT TARGET recast::${lib})
     add_library(recast::${lib} UNKNOWN IMPORTED)

@@ -29,7 +29,8 @@ void GamePlayHandlerCity::vehicle_sound(std::size_t child, VehicleSounds what, c
   // Looked up again for every child: the container found is the active one at that moment.
   SceneObject* container = scene().find(kSoundContainer);
   if (!container) {
-    if (child == 0) log().warningf("{}: the car or bus is active but no active \"{}\" was found", caller, kSoundContainer);
+    if (child == 0)
+      log().warningf("{}: the car or bus is active but no active \"{}\" was found", caller, kSoundContainer);
     return;
   }
   SceneObject* holder = container->child(child);

@@ -36,8 +36,8 @@ class GameSettings : public Behaviour {
 
   void Show();
   void Close();
-  void MusicChanged();          // the toggle's onChanged
-  void SetQuality(int quality); // 0 low, 1 medium, 2 high; others are logged and ignored
+  void MusicChanged();           // the toggle's onChanged
+  void SetQuality(int quality);  // 0 low, 1 medium, 2 high; others are logged and ignored
 
   // What the store holds, with the defaults of a fresh store: full volume, music on, high.
   static float stored_volume(const Store& store);

@@ -10,7 +10,7 @@ namespace mm {
 
 class LevelHandlerImpossible : public Behaviour, public LevelHandlerImpossibleStatics {
  public:
-  Ref<SceneObject> mainloadings;            // shown while the next scene loads
+  Ref<SceneObject> mainloadings;             // shown while the next scene loads
   std::vector<Ref<SceneObject>> lockImages;  // entry i locks level i + 2
 
   void start() override;

@@ -12,11 +12,11 @@
 namespace mm {
 
 namespace {
-constexpr double kEnemiesGone = 1.0;     // s after the goal is met
-constexpr double kControlsOff = 1.5;     // s after the enemies are gone
-constexpr double kUntilFinish = 2.0;     // s from the enemies to the finish figure
-constexpr double kUntilClear = 5.0;      // s from the finish figure to the level-complete panel
-constexpr std::size_t kHiddenPanels = 2; // children of "GamePanels" hidden on clearing
+constexpr double kEnemiesGone = 1.0;      // s after the goal is met
+constexpr double kControlsOff = 1.5;      // s after the enemies are gone
+constexpr double kUntilFinish = 2.0;      // s from the enemies to the finish figure
+constexpr double kUntilClear = 5.0;       // s from the finish figure to the level-complete panel
+constexpr std::size_t kHiddenPanels = 2;  // children of "GamePanels" hidden on clearing
 }  // namespace
 
 std::string ScoreCount::counter_text(int score, int goal) { return fmt::format(" {}/ {}", score, goal); }

@@ -8,7 +8,9 @@
 
 namespace mm {
 
-std::string TimeRequiredScript::label_text(int minutes, int seconds) { return fmt::format("{}:{:02}", minutes, seconds); }
+std::string TimeRequiredScript::label_text(int minutes, int seconds) {
+  return fmt::format("{}:{:02}", minutes, seconds);
+}
 
 void TimeRequiredScript::start() {
   SceneObject* label = scene().find_with_tag("Timer");

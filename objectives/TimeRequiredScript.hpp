@@ -15,7 +15,7 @@ class TimeRequiredScript : public Behaviour, public TimeRequiredScriptStatics {
   float totalTime = 0.0f;      // s: the time the count starts from (scene setting)
   int minutes = 0;
   int seconds = 0;
-  float time2 = 0.0f;          // s: the counted time
+  float time2 = 0.0f;  // s: the counted time
 
   void start() override;
   void update() override;

@@ -3,13 +3,15 @@
 # Safe to run again: apt-get is only called when something is missing.
 set -euo pipefail
 
+# xvfb and xauth run the game's window without a screen (screenshot scenarios); clang-format
+# keeps the sources' layout (scripts/check-format.sh, run by ./test).
 packages=(
-  g++ cmake make pkg-config
-  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
+  g++ cmake make pkg-config clang-format
+  libsdl2-dev libgles-dev libegl-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth
   libimgui-dev libstb-dev fonts-dejavu-core libglm-dev
   libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
-  libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 
 missing=()

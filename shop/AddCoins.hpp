@@ -16,7 +16,7 @@ class AddCoins : public Behaviour, public AddCoinsStatics {
   float amount = 0.0f;      // coins per pickup, and per level reward
   bool OnCollision = false;
   bool OnTrigger = false;
-  bool KeyBoard = false;    // carried in the data; nothing reads it
+  bool KeyBoard = false;  // carried in the data; nothing reads it
 
   void start() override;
   void on_collision_enter(const Collision& c) override;

@@ -9,7 +9,7 @@ namespace mm {
 
 class DisableScriptsInItemScene : public Behaviour {
  public:
-  std::string itemSelectionScene;     // the shop scene's name
+  std::string itemSelectionScene;  // the shop scene's name
   std::vector<Ref<Behaviour>> scripts;
 
   void start() override;

@@ -13,10 +13,10 @@ class Renderer;
 
 class LoadItem : public Behaviour, public LoadItemStatics {
  public:
-  int managerIndex = 0;              // selection key "selectedItem<managerIndex>", as the shop's
-  Ref<SceneObject> itemPosition;     // carried in the data; nothing reads it
+  int managerIndex = 0;                 // selection key "selectedItem<managerIndex>", as the shop's
+  Ref<SceneObject> itemPosition;        // carried in the data; nothing reads it
   std::vector<Ref<SceneObject>> items;  // one per catalogue entry, inactive in the scene
-  std::vector<Ref<Renderer>> rend;   // the 17 skin renderers
+  std::vector<Ref<Renderer>> rend;      // the 17 skin renderers
   TextureSet Red, Yellow, Green, Turq, Pink;
 
   void start() override;

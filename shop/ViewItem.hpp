@@ -8,7 +8,7 @@ namespace mm {
 
 class ViewItem : public Behaviour {
  public:
-  float sensitivity = 0.0f;      // degrees per pixel of drag, and per frame of idle turning
+  float sensitivity = 0.0f;       // degrees per pixel of drag, and per frame of idle turning
   bool counterclockwise = false;  // idle turning the other way
 
   void start() override;
@@ -18,7 +18,7 @@ class ViewItem : public Behaviour {
  private:
   glm::vec3 mouseReference{0.0f};  // pointer position at the previous frame of a drag (pixels)
   glm::vec3 mouseOffset{0.0f};
-  glm::vec3 rotation{0.0f};        // Euler degrees applied during a drag; only z is ever set
+  glm::vec3 rotation{0.0f};  // Euler degrees applied during a drag; only z is ever set
 };
 
 }  // namespace mm

@@ -44,9 +44,15 @@ void VehicleTransformControl::robot_to_vehicle(SceneObject& model, void (Vehicle
   call_later(second_half, kRobotToVehicle);
 }
 
-void VehicleTransformControl::CarActive() { robot_to_vehicle(*RobotToCar, &VehicleTransformControl::ThirdPersonDisableCar); }
-void VehicleTransformControl::BusActive() { robot_to_vehicle(*RobotToBus, &VehicleTransformControl::ThirdPersonDisableBus); }
-void VehicleTransformControl::HellicopterActive() { robot_to_vehicle(*RobotToHellicopter, &VehicleTransformControl::ThirdPersonDisableHelli); }
+void VehicleTransformControl::CarActive() {
+  robot_to_vehicle(*RobotToCar, &VehicleTransformControl::ThirdPersonDisableCar);
+}
+void VehicleTransformControl::BusActive() {
+  robot_to_vehicle(*RobotToBus, &VehicleTransformControl::ThirdPersonDisableBus);
+}
+void VehicleTransformControl::HellicopterActive() {
+  robot_to_vehicle(*RobotToHellicopter, &VehicleTransformControl::ThirdPersonDisableHelli);
+}
 
 bool VehicleTransformControl::marker_pose(glm::vec3& position, glm::quat& rotation, const char* caller) {
   SceneObject* marker = scene().find("VehicleActive");

@@ -18,25 +18,25 @@ class Camera;
 class VehicleTransformControl : public Behaviour, public VehicleTransformControlStatics {
  public:
   // Scene settings, in their declared order.
-  Ref<SceneObject> Robot;                     // the robot's body inside the third-person player
-  Ref<SceneObject> ThirdPesonPlayer;          // the walking robot; its sound plays at each robot-to-vehicle start
-  Ref<Camera> ThirdPersonCamera;              // follows the robot
+  Ref<SceneObject> Robot;             // the robot's body inside the third-person player
+  Ref<SceneObject> ThirdPesonPlayer;  // the walking robot; its sound plays at each robot-to-vehicle start
+  Ref<Camera> ThirdPersonCamera;      // follows the robot
   Ref<SceneObject> ThirdPersonCameraParent;
   Ref<SceneObject> RobotToCar, RobotToBus, RobotToHellicopter;
-  Ref<SceneObject> Bus, Car, Hellicopter;     // the helicopter's child 2 comes on when the parachute closes
+  Ref<SceneObject> Bus, Car, Hellicopter;  // the helicopter's child 2 comes on when the parachute closes
   Ref<SceneObject> ThirdpersonControl, VehicleControl, HelliCopControl;
   std::vector<Ref<SceneObject>> VehicleCamera;  // 0: bus camera, 1: car camera
-  Ref<SceneObject> RotateCam;                 // shown while the robot turns into a vehicle
+  Ref<SceneObject> RotateCam;                   // shown while the robot turns into a vehicle
   Ref<SceneObject> CarToRobot, BusToRobot, HelliRobot;
-  std::vector<Ref<SceneObject>> Chassis;      // 0: bus, 1: car
-  std::vector<Ref<SceneObject>> WheelColider; // 0: bus, 1: car
-  Ref<SceneObject> HelliChild;                // where the helicopter-to-robot model appears
+  std::vector<Ref<SceneObject>> Chassis;       // 0: bus, 1: car
+  std::vector<Ref<SceneObject>> WheelColider;  // 0: bus, 1: car
+  Ref<SceneObject> HelliChild;                 // where the helicopter-to-robot model appears
   Ref<SceneObject> Parachute;
   Ref<SceneObject> MiniMap;
   Ref<SceneObject> FinishPlayer;
   std::vector<Ref<SceneObject>> DestroyVehicles;  // wrecks: robot, car, bus, helicopter
   Template FinalDeathEffect;
-  Ref<SceneObject> MissionAccom;             // the mission-accomplished pop-up, shown by MissionPopup
+  Ref<SceneObject> MissionAccom;  // the mission-accomplished pop-up, shown by MissionPopup
 
   void start() override;
 

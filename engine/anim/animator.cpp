@@ -122,7 +122,8 @@ void Animator::created() {
       const AnimatorState& s = states[static_cast<std::size_t>(at)];
       if (s.loop || s.next.empty()) break;
       at = index_of(s.next);
-      if (hop == states.size()) throw std::runtime_error("state '" + states[i].name + "': its next states loop without a looping state");
+      if (hop == states.size())
+        throw std::runtime_error("state '" + states[i].name + "': its next states loop without a looping state");
     }
   }
 }

@@ -24,7 +24,7 @@ struct AnimatorState {
   std::string name;
   double length = 1.0;  // seconds at speed 1; above 0
   bool loop = true;
-  std::string next;     // non-looping only: the state that follows at its end ("" holds the last pose)
+  std::string next;  // non-looping only: the state that follows at its end ("" holds the last pose)
 
   static void describe(TypeBuilder<AnimatorState>& t);
 };

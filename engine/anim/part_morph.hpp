@@ -27,8 +27,8 @@ template <class T>
 class TypeBuilder;
 
 struct PartPose {
-  glm::vec3 position{0.0f};           // local, metres
-  glm::quat rotation{1, 0, 0, 0};     // local; Euler degrees in files
+  glm::vec3 position{0.0f};        // local, metres
+  glm::quat rotation{1, 0, 0, 0};  // local; Euler degrees in files
 
   static void describe(TypeBuilder<PartPose>& t);
 };
@@ -38,16 +38,16 @@ class PartMorph : public Behaviour {
   std::vector<Ref<SceneObject>> parts;
   std::vector<PartPose> from;  // one per part
   std::vector<PartPose> to;    // one per part
-  double duration = 1.0;      // seconds; above 0
+  double duration = 1.0;       // seconds; above 0
   bool play_on_enable = true;
-  bool loop = false;           // starts again from `from` after each duration
+  bool loop = false;  // starts again from `from` after each duration
 
   void Play();  // from the first pose, applied at once
   void Stop();  // leaves the parts where they are
 
-  bool playing() const;   // started and not finished (loops never finish)
-  bool finished() const;  // ran its duration
-  double elapsed() const; // seconds since Play (unwrapped)
+  bool playing() const;    // started and not finished (loops never finish)
+  bool finished() const;   // ran its duration
+  double elapsed() const;  // seconds since Play (unwrapped)
   // 0..1 through the current run, before easing.
   double progress() const;
 

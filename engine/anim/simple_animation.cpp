@@ -119,8 +119,10 @@ void SimpleAnimation::warn_unknown(std::string_view clip) {
 void SimpleAnimation::created() {
   for (std::size_t i = 0; i < clips.size(); ++i) {
     if (clips[i].name.empty()) throw std::runtime_error("clip " + std::to_string(i) + " has no name");
-    if (!(clips[i].length > 0.0)) throw std::runtime_error("clip '" + clips[i].name + "': length must be above 0 seconds");
-    if (index_of(clips[i].name) != static_cast<int>(i)) throw std::runtime_error("clip '" + clips[i].name + "' is listed twice");
+    if (!(clips[i].length > 0.0))
+      throw std::runtime_error("clip '" + clips[i].name + "': length must be above 0 seconds");
+    if (index_of(clips[i].name) != static_cast<int>(i))
+      throw std::runtime_error("clip '" + clips[i].name + "' is listed twice");
   }
   if (!(fade_length >= 0.0)) throw std::runtime_error("fade_length must not be negative");
   if (!default_clip.empty() && index_of(default_clip) < 0)

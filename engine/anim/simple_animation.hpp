@@ -32,8 +32,8 @@ struct AnimationClip {
 class SimpleAnimation : public Component {
  public:
   std::vector<AnimationClip> clips;
-  std::string default_clip;   // played at full weight each time the component becomes live
-  double fade_length = 0.3;   // seconds: the fade of CrossFade(clip)
+  std::string default_clip;  // played at full weight each time the component becomes live
+  double fade_length = 0.3;  // seconds: the fade of CrossFade(clip)
 
   void CrossFade(const std::string& clip) { cross_fade(clip, fade_length); }
   void CrossFade(const std::string& clip, double fade_seconds) { cross_fade(clip, fade_seconds); }
@@ -46,9 +46,9 @@ class SimpleAnimation : public Component {
   // Has weight and, unless it loops, has not run its length.
   bool is_playing(std::string_view clip) const;
   bool is_playing() const;
-  float weight(std::string_view clip) const;  // 0..1; 0 for an unknown clip
+  float weight(std::string_view clip) const;      // 0..1; 0 for an unknown clip
   double clip_time(std::string_view clip) const;  // seconds since it started; 0 when silent
-  const std::string& target_clip() const;          // the clip faded to last; "" when none
+  const std::string& target_clip() const;         // the clip faded to last; "" when none
   bool fading() const;
 
   void created() override;  // checks the clip list

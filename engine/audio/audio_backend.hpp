@@ -24,7 +24,7 @@ struct VoiceStart {
   float volume = 1.0f;              // 0..1, master volume and music switch already applied
   float pitch = 1.0f;               // playback speed ratio
   bool loop = false;
-  bool spatial = false;             // placed at `position`; else heard flat (UI, music)
+  bool spatial = false;  // placed at `position`; else heard flat (UI, music)
   glm::vec3 position{0.0f};
 };
 
@@ -35,7 +35,7 @@ class AudioBackend {
   virtual void start(const VoiceStart& voice) = 0;
   // The calls below on a voice that is not sounding change nothing.
   virtual void stop(VoiceId voice) = 0;
-  virtual void pause(VoiceId voice) = 0;   // keeps the position
+  virtual void pause(VoiceId voice) = 0;  // keeps the position
   virtual void resume(VoiceId voice) = 0;
   virtual void set_pitch(VoiceId voice, float pitch) = 0;
   virtual void set_volume(VoiceId voice, float volume) = 0;

@@ -18,7 +18,8 @@ constexpr EnumName<ClipKind> kKindNames[] = {
     {ClipKind::Click, "click"}, {ClipKind::Engine, "engine"}, {ClipKind::Chord, "chord"},
 };
 constexpr EnumCodec<ClipKind> kKinds{kKindNames};
-constexpr const char* kFields[] = {"kind", "frequency", "frequency2", "duration", "volume", "harmonics", "notes", "seed"};
+constexpr const char* kFields[] = {"kind",   "frequency", "frequency2", "duration",
+                                   "volume", "harmonics", "notes",      "seed"};
 
 // Seconds, when a recipe leaves the duration out.
 double default_duration(ClipKind kind) {

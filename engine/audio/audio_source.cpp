@@ -31,18 +31,14 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
 
 AudioSystem* AudioSource::system() const { return engine().system<AudioSystem>(); }
 
-VoiceId AudioSource::voice_id() const {
-  return (static_cast<VoiceId>(handle_generation()) << 32) | handle_index();
-}
+VoiceId AudioSource::voice_id() const { return (static_cast<VoiceId>(handle_generation()) << 32) | handle_index(); }
 
 double AudioSource::clock() const {
   const Time& t = engine().time();
   return unscaled_ ? t.unscaled_time : t.time;
 }
 
-double AudioSource::position() const {
-  return state_ == State::Playing ? base_ + (clock() - anchor_) * pitch_ : base_;
-}
+double AudioSource::position() const { return state_ == State::Playing ? base_ + (clock() - anchor_) * pitch_ : base_; }
 
 bool AudioSource::ran_out() const {
   return state_ == State::Playing && !loop && position() + kEndSlack >= clip.length();

@@ -45,7 +45,7 @@ class AudioSource : public Component {
   float volume() const { return volume_; }
   void set_volume(float volume);  // 0..1
   float pitch() const { return pitch_; }
-  void set_pitch(float pitch);    // playback speed ratio, 0..3
+  void set_pitch(float pitch);  // playback speed ratio, 0..3
 
   VoiceId voice_id() const;
 
@@ -65,8 +65,8 @@ class AudioSource : public Component {
   AudioSystem* system() const;
 
   State state_ = State::Stopped;
-  double base_ = 0.0;    // position when playback last (re)started, s
-  double anchor_ = 0.0;  // clock() at that moment, s
+  double base_ = 0.0;      // position when playback last (re)started, s
+  double anchor_ = 0.0;    // clock() at that moment, s
   bool unscaled_ = false;  // ignore_time_scale as it was at that moment
   float volume_ = 1.0f;
   float pitch_ = 1.0f;

@@ -95,7 +95,9 @@ std::vector<float> AudioClip::render_samples(int sample_rate) const {
       case ClipKind::Tone: s = std::sin(kTwoPi * f0 * t) * edges(t, len); break;
       case ClipKind::Noise: s = noise.next() * edges(t, len); break;
       case ClipKind::Sweep: s = std::sin(glide_phase(t, f0, f1, len)) * edges(t, len); break;
-      case ClipKind::Chirp: s = std::sin(glide_phase(t, f0, f1, len)) * std::exp(-5.0 * t / len) * edges(t, len, kSnap); break;
+      case ClipKind::Chirp:
+        s = std::sin(glide_phase(t, f0, f1, len)) * std::exp(-5.0 * t / len) * edges(t, len, kSnap);
+        break;
       case ClipKind::Click: s = noise.next() * std::exp(-8.0 * t / len) * edges(t, len, kSnap); break;
       case ClipKind::Engine: s = engine_hum(t, hum, harmonics, throb); break;
       case ClipKind::Chord:

@@ -32,7 +32,7 @@ class AudioSystem : public EngineSystem {
 
   void set_master_volume(float volume);  // 0..1, multiplies every source's volume
   float master_volume() const { return master_volume_; }
-  void set_music_enabled(bool on);       // off silences sources marked as music
+  void set_music_enabled(bool on);  // off silences sources marked as music
   bool music_enabled() const { return music_on_; }
 
   std::size_t voice_count() const { return voices_.size(); }  // sources with a voice now

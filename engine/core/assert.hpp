@@ -28,20 +28,20 @@ void assert_report(const char* file, int line, const char* condition, std::strin
 }  // namespace mm
 
 #ifdef NDEBUG
-#define MM_ASSERT(condition, cause)                                                        \
-  do {                                                                                     \
-    if (!(condition)) {                                                                    \
-      static std::uint64_t mm_assert_site_ = 0;                                            \
+#define MM_ASSERT(condition, cause)                                                          \
+  do {                                                                                       \
+    if (!(condition)) {                                                                      \
+      static std::uint64_t mm_assert_site_ = 0;                                              \
       ::mm::detail::assert_report(__FILE__, __LINE__, #condition, (cause), mm_assert_site_); \
-    }                                                                                      \
+    }                                                                                        \
   } while (false)
 #define MM_DEBUG_ASSERT(condition, cause) \
   do {                                    \
     (void)sizeof((condition) ? 1 : 0);    \
   } while (false)
 #else
-#define MM_ASSERT(condition, cause)                                                      \
-  do {                                                                                   \
+#define MM_ASSERT(condition, cause)                                                       \
+  do {                                                                                    \
     if (!(condition)) ::mm::detail::assert_stop(__FILE__, __LINE__, #condition, (cause)); \
   } while (false)
 #define MM_DEBUG_ASSERT(condition, cause) MM_ASSERT(condition, cause)

@@ -44,8 +44,9 @@ class Behaviour : public Component {
   // operation runs (same name in the log). One that is not a registered operation of this
   // behaviour's type is an error in the log, and stops debug builds.
   template <class C>
-    requires std::is_base_of_v<Behaviour, C>
-  void call_later(void (C::*op)(), double seconds, const std::source_location& where = std::source_location::current()) {
+  requires std::is_base_of_v<Behaviour, C>
+  void call_later(void (C::*op)(), double seconds,
+                  const std::source_location& where = std::source_location::current()) {
     const OpInfo* info = find_op_for(type(), op);
     if (!info) {
       detail::report_unregistered_op(*this, "call_later", where);

@@ -69,8 +69,7 @@ class Ref {
   }
   Ref(T& object) : Ref(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
   T* get() const {
     if (generation_ == 0) return nullptr;
@@ -81,9 +80,7 @@ class Ref {
   T& operator*() const { return checked(); }
   void reset() { index_ = generation_ = 0; }
 
-  friend bool operator==(const Ref& a, const Ref& b) {
-    return a.get() == b.get();
-  }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
  private:
@@ -101,7 +98,8 @@ class Ref {
 template <class T>
 T& entry(const std::vector<Ref<T>>& list, std::size_t i) {
   if (i >= list.size())
-    throw MissingReference("entry " + std::to_string(i) + " of a list of " + std::to_string(list.size()) + " is missing");
+    throw MissingReference("entry " + std::to_string(i) + " of a list of " + std::to_string(list.size()) +
+                           " is missing");
   T* p = list[i].get();
   if (!p) throw MissingReference("entry " + std::to_string(i) + " reads as none");
   return *p;

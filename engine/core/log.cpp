@@ -21,8 +21,7 @@ void Log::write(LogLevel level, std::string text) {
 }
 
 std::deque<LogLine>::const_iterator Log::begin_since(std::uint64_t since) const {
-  return std::find_if(lines_.begin(), lines_.end(),
-                      [&](const LogLine& l) { return l.serial >= since; });
+  return std::find_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.serial >= since; });
 }
 
 std::size_t Log::count(LogLevel level) const {

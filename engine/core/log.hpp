@@ -27,11 +27,17 @@ class Log {
   void error(std::string text) { write(LogLevel::Error, std::move(text)); }
 
   template <class... A>
-  void infof(fmt::format_string<A...> f, A&&... a) { info(fmt::format(f, std::forward<A>(a)...)); }
+  void infof(fmt::format_string<A...> f, A&&... a) {
+    info(fmt::format(f, std::forward<A>(a)...));
+  }
   template <class... A>
-  void warningf(fmt::format_string<A...> f, A&&... a) { warning(fmt::format(f, std::forward<A>(a)...)); }
+  void warningf(fmt::format_string<A...> f, A&&... a) {
+    warning(fmt::format(f, std::forward<A>(a)...));
+  }
   template <class... A>
-  void errorf(fmt::format_string<A...> f, A&&... a) { error(fmt::format(f, std::forward<A>(a)...)); }
+  void errorf(fmt::format_string<A...> f, A&&... a) {
+    error(fmt::format(f, std::forward<A>(a)...));
+  }
 
   // Lines with serial >= since, oldest first (only the last `capacity` lines are kept).
   std::deque<LogLine>::const_iterator begin_since(std::uint64_t since) const;

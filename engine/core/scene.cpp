@@ -29,9 +29,8 @@ Scene::~Scene() {
   roots_.clear();
   behaviours_.clear();
   // Children before parents, so no destructor ever sees a freed parent.
-  std::sort(objects_.begin(), objects_.end(), [](const auto& a, const auto& b) {
-    return a->creation_order() > b->creation_order();
-  });
+  std::sort(objects_.begin(), objects_.end(),
+            [](const auto& a, const auto& b) { return a->creation_order() > b->creation_order(); });
   objects_.clear();
 }
 
@@ -289,9 +288,15 @@ void Scene::run_pending_starts() {
   }
 }
 
-void Scene::run_fixed_updates() { for_each_runnable([](Behaviour& b) { b.fixed_update(); }, "fixed_update"); }
-void Scene::run_updates() { for_each_runnable([](Behaviour& b) { b.update(); }, "update"); }
-void Scene::run_late_updates() { for_each_runnable([](Behaviour& b) { b.late_update(); }, "late_update"); }
+void Scene::run_fixed_updates() {
+  for_each_runnable([](Behaviour& b) { b.fixed_update(); }, "fixed_update");
+}
+void Scene::run_updates() {
+  for_each_runnable([](Behaviour& b) { b.update(); }, "update");
+}
+void Scene::run_late_updates() {
+  for_each_runnable([](Behaviour& b) { b.late_update(); }, "late_update");
+}
 
 // --- timelines ---
 
@@ -314,8 +319,8 @@ void Scene::start_sequence(Behaviour& owner, Sequence sequence) {
 }
 
 std::size_t Scene::running_sequences() const {
-  return static_cast<std::size_t>(std::count_if(sequences_.begin(), sequences_.end(),
-                                                [](const auto& s) { return s->handle && !s->cancelled; }));
+  return static_cast<std::size_t>(
+      std::count_if(sequences_.begin(), sequences_.end(), [](const auto& s) { return s->handle && !s->cancelled; }));
 }
 
 std::vector<Scene::PendingCallInfo> Scene::pending_call_list() const {
@@ -329,7 +334,8 @@ std::vector<Scene::PendingCallInfo> Scene::pending_call_list() const {
 std::vector<Scene::SequenceInfo> Scene::running_sequence_list() const {
   std::vector<SequenceInfo> out;
   for (const auto& s : sequences_)
-    if (s->handle && !s->cancelled) out.push_back({s->owner, s->handle.promise().wake_time, s->handle.promise().wake_frame});
+    if (s->handle && !s->cancelled)
+      out.push_back({s->owner, s->handle.promise().wake_time, s->handle.promise().wake_frame});
   return out;
 }
 
@@ -371,8 +377,8 @@ void Scene::run_due_calls_and_sequences() {
   struct Due {
     double due;
     std::uint64_t serial;
-    DelayedCall call;       // when seq is null
-    RunningSequence* seq;   // stable: entries are only erased below, after the walk
+    DelayedCall call;      // when seq is null
+    RunningSequence* seq;  // stable: entries are only erased below, after the walk
   };
   std::vector<Due> due;
   while (!calls_.empty() && calls_.top().due <= now) {

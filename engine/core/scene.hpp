@@ -97,9 +97,7 @@ class Scene {
     std::uint64_t serial;
     Ref<Behaviour> target;
     const OpInfo* op;
-    bool operator>(const DelayedCall& o) const {
-      return due != o.due ? due > o.due : serial > o.serial;
-    }
+    bool operator>(const DelayedCall& o) const { return due != o.due ? due > o.due : serial > o.serial; }
   };
   struct RunningSequence {
     Sequence::Handle handle;
@@ -140,7 +138,7 @@ class Scene {
   std::vector<SceneObject*> roots_;                    // scene order
   StringMap<std::vector<SceneObject*>> by_name_;       // each list in creation order
   StringMap<std::vector<SceneObject*>> by_tag_;
-  std::vector<Behaviour*> behaviours_;                 // creation order; nullptr once gone
+  std::vector<Behaviour*> behaviours_;  // creation order; nullptr once gone
   std::vector<Ref<Behaviour>> to_start_;
   std::priority_queue<DelayedCall, std::vector<DelayedCall>, std::greater<>> calls_;
   std::vector<std::unique_ptr<RunningSequence>> sequences_;

@@ -99,7 +99,8 @@ void SceneObject::set_position(glm::vec3 p) {
     parent_->update_world();
     glm::vec3 s = parent_->world_scale_;
     glm::vec3 local = glm::inverse(parent_->world_rotation_) * (p - parent_->world_position_);
-    local_position_ = glm::vec3(s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0);
+    local_position_ =
+        glm::vec3(s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0);
   } else {
     local_position_ = p;
   }

@@ -32,9 +32,9 @@ class StepTimes {
   static constexpr int kWindow = 60;  // frames in the rolling average
 
   static constexpr std::string_view name(Step s) {
-    constexpr std::string_view names[kCount] = {"input",   "starts",     "fixed updates", "physics world",
-                                                "reports", "updates",    "navigation",    "timelines",
-                                                "late",    "destroy",    "scene load",    "render"};
+    constexpr std::string_view names[kCount] = {"input",   "starts",  "fixed updates", "physics world",
+                                                "reports", "updates", "navigation",    "timelines",
+                                                "late",    "destroy", "scene load",    "render"};
     return names[s];
   }
   // A step counted inside another one (not added again to the frame's total).
@@ -46,7 +46,9 @@ class StepTimes {
     add(s, now - since);
     return now;
   }
-  void add(Step s, Clock::duration d) { current_[s] += std::chrono::duration_cast<std::chrono::nanoseconds>(d).count(); }
+  void add(Step s, Clock::duration d) {
+    current_[s] += std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+  }
 
   // Closes the frame: its sums join the window and the oldest frame leaves it.
   void end_frame() {

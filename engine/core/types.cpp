@@ -42,9 +42,7 @@ const FieldInfo* TypeInfo::find_field(std::string_view n) const {
   return nullptr;
 }
 const OpInfo* TypeInfo::find_op(std::string_view n) const { return find_in(this, &TypeInfo::ops, n); }
-const MessageInfo* TypeInfo::find_message(std::string_view n) const {
-  return find_in(this, &TypeInfo::messages, n);
-}
+const MessageInfo* TypeInfo::find_message(std::string_view n) const { return find_in(this, &TypeInfo::messages, n); }
 
 bool TypeInfo::is_a(const TypeInfo& other) const {
   for (const TypeInfo* t = this; t; t = t->base)
@@ -131,10 +129,11 @@ bool invoke_operation(Component& target, std::string_view name, const OpArg& arg
 
 void detail::report_unregistered_op(Component& target, const char* what, const std::source_location& where) {
   target.engine().log().errorf("{}: {}.{}: the member function given is not a registered operation of {} ({}:{})",
-                               target.object().path(), target.type_name(), what, target.type_name(),
-                               where.file_name(), where.line());
+                               target.object().path(), target.type_name(), what, target.type_name(), where.file_name(),
+                               where.line());
 #ifndef NDEBUG
-  detail::assert_stop(where.file_name(), static_cast<int>(where.line()), "the member function is a registered operation",
+  detail::assert_stop(where.file_name(), static_cast<int>(where.line()),
+                      "the member function is a registered operation",
                       "it has no op(\"Name\", &Class::Member) in its class's describe, or the object's type is not "
                       "registered");
 #endif

@@ -106,7 +106,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types and records
-  bool is_record = false;                               // plain data, not a component
+  bool is_record = false;                              // plain data, not a component
   FieldList fields;
   std::vector<OpInfo> ops;
   std::vector<MessageInfo> messages;
@@ -130,7 +130,9 @@ class TypeTable {
   const TypeInfo* find(std::string_view name) const;
   const TypeInfo* find(std::type_index type) const;
   template <class T>
-  const TypeInfo* find() const { return find(std::type_index(typeid(T))); }
+  const TypeInfo* find() const {
+    return find(std::type_index(typeid(T)));
+  }
   const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
   // Makes a component of a registered type; nullptr for an unknown or abstract one.
@@ -169,21 +171,21 @@ class OperationBuilder {
 
   // C may be T or one of its bases: an inherited member is registered as it is declared.
   template <class C>
-    requires std::is_base_of_v<C, T>
-  Builder& op(std::string name, void (C::*fn)()) {
-    return add_op(std::move(name), OpArgKind::None, [fn](Component& self, const OpArg&) { (as_t(self).*fn)(); }, fn);
+  requires std::is_base_of_v<C, T> Builder& op(std::string name, void (C::*fn)()) {
+    return add_op(
+        std::move(name), OpArgKind::None, [fn](Component& self, const OpArg&) { (as_t(self).*fn)(); }, fn);
   }
   template <class C>
-    requires std::is_base_of_v<C, T>
-  Builder& op(std::string name, void (C::*fn)(int)) {
-    return add_op(std::move(name), OpArgKind::Int,
-                  [fn](Component& self, const OpArg& a) { (as_t(self).*fn)(std::get<int>(a)); }, fn);
+  requires std::is_base_of_v<C, T> Builder& op(std::string name, void (C::*fn)(int)) {
+    return add_op(
+        std::move(name), OpArgKind::Int, [fn](Component& self, const OpArg& a) { (as_t(self).*fn)(std::get<int>(a)); },
+        fn);
   }
   template <class C>
-    requires std::is_base_of_v<C, T>
-  Builder& op(std::string name, void (C::*fn)(const std::string&)) {
-    return add_op(std::move(name), OpArgKind::Text,
-                  [fn](Component& self, const OpArg& a) { (as_t(self).*fn)(std::get<std::string>(a)); }, fn);
+  requires std::is_base_of_v<C, T> Builder& op(std::string name, void (C::*fn)(const std::string&)) {
+    return add_op(
+        std::move(name), OpArgKind::Text,
+        [fn](Component& self, const OpArg& a) { (as_t(self).*fn)(std::get<std::string>(a)); }, fn);
   }
 
   // A message with an argument of type Arg. Sending it with anything else is a programming

@@ -20,8 +20,7 @@ void field_expected(std::string_view what, const nlohmann::json& got) {
   throw FieldError("expected " + std::string(what) + ", found " + json_kind(got));
 }
 
-void Codec<Ref<SceneObject>>::read(Ref<SceneObject>& out, const nlohmann::json& v,
-                                   const ResolveContext& ctx) {
+void Codec<Ref<SceneObject>>::read(Ref<SceneObject>& out, const nlohmann::json& v, const ResolveContext& ctx) {
   if (v.is_null()) {
     out.reset();
     return;

@@ -42,7 +42,9 @@ struct Codec;  // a field type without a codec does not compile
 template <class T>
 class TypeBuilder;
 template <class T>
-constexpr bool is_record_v = !std::is_base_of_v<Component, T> && requires(TypeBuilder<T>& b) { T::describe(b); };
+constexpr bool is_record_v = !std::is_base_of_v<Component, T> && requires(TypeBuilder<T> & b) {
+  T::describe(b);
+};
 
 template <>
 struct Codec<bool> {

@@ -56,7 +56,8 @@ decltype(auto) located(const std::string& file, const std::string& object, F&& r
 }
 
 constexpr const char* kSceneKeys[] = {"objects", "settings"};
-constexpr const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+constexpr const char* kObjectKeys[] = {"name",     "tag",   "active",     "position",
+                                       "rotation", "scale", "components", "children"};
 constexpr const char* kIncludeKeys[] = {"template", "name", "tag", "active", "position", "rotation", "scale"};
 
 }  // namespace
@@ -70,7 +71,8 @@ class SceneBuilder {
   // A template's root starts its own path space; everything else inherits its parent's.
   SceneObject* build(const Json& desc, SceneObject* parent, const std::string& file, const std::string& parent_path,
                      SceneObject* ctx_root, const std::string& ctx_root_name, bool template_root = false) {
-    if (!desc.is_object()) throw ContentError{locate(file, parent_path, "", "an object must be a JSON object, found " + json_kind(desc))};
+    if (!desc.is_object())
+      throw ContentError{locate(file, parent_path, "", "an object must be a JSON object, found " + json_kind(desc))};
     if (desc.contains("template")) return include(desc, parent, file, parent_path);
 
     // The name first: every later error names the object's path.
@@ -83,11 +85,13 @@ class SceneBuilder {
     const std::string root_name = template_root ? name : ctx_root_name;
     located(file, path, [&] { apply_pose(o, keys); });
     if (const Json* comps = keys.take("components")) {
-      if (!comps->is_array()) throw ContentError{locate(file, path, "components", "expected a list, found " + json_kind(*comps))};
+      if (!comps->is_array())
+        throw ContentError{locate(file, path, "components", "expected a list, found " + json_kind(*comps))};
       for (std::size_t i = 0; i < comps->size(); ++i) add_component(o, (*comps)[i], file, path, i, ctx_root, root_name);
     }
     if (const Json* kids = keys.take("children")) {
-      if (!kids->is_array()) throw ContentError{locate(file, path, "children", "expected a list, found " + json_kind(*kids))};
+      if (!kids->is_array())
+        throw ContentError{locate(file, path, "children", "expected a list, found " + json_kind(*kids))};
       for (const auto& k : *kids) build(k, &o, file, path, ctx_root, root_name);
     }
     return &o;
@@ -99,8 +103,8 @@ class SceneBuilder {
       const TypeInfo* type = p.component->type();
       for (auto it = p.desc->begin(); it != p.desc->end(); ++it)
         if (it.key() != "type" && !type->find_field(it.key()))
-          throw ContentError{locate(p.file, p.path, type->name + "." + it.key(),
-                                    "unknown field of " + type->name + suggest(*type))};
+          throw ContentError{
+              locate(p.file, p.path, type->name + "." + it.key(), "unknown field of " + type->name + suggest(*type))};
       // Fields are applied in their declared order (base classes first), not the file's,
       // so a field may rely on the ones declared before it (a slider's range before its value).
       std::vector<const TypeInfo*> chain;
@@ -134,16 +138,18 @@ class SceneBuilder {
     const Json* desc;
     std::string file;
     std::string path;
-    SceneObject* ctx_root;     // null: paths start at the scene root
+    SceneObject* ctx_root;      // null: paths start at the scene root
     std::string ctx_root_name;  // the root's name in its template file
   };
 
   std::string object_name(const Json& desc, const std::string& file, const std::string& parent_path) {
     if (!desc.contains("name")) throw ContentError{locate(file, parent_path, "name", "every object needs a \"name\"")};
-    if (!desc["name"].is_string()) throw ContentError{locate(file, parent_path, "name", "expected a text, found " + json_kind(desc["name"]))};
+    if (!desc["name"].is_string())
+      throw ContentError{locate(file, parent_path, "name", "expected a text, found " + json_kind(desc["name"]))};
     std::string name = desc["name"].get<std::string>();
     if (name.empty() || name.find('/') != std::string::npos)
-      throw ContentError{locate(file, parent_path, "name", "a name must be non-empty and without '/': \"" + name + "\"")};
+      throw ContentError{
+          locate(file, parent_path, "name", "a name must be non-empty and without '/': \"" + name + "\"")};
     return name;
   }
 
@@ -177,7 +183,8 @@ class SceneBuilder {
   SceneObject* include(const Json& desc, SceneObject* parent, const std::string& file, const std::string& parent_path) {
     // The template's name first: every later error names the include by it.
     if (!desc["template"].is_string())
-      throw ContentError{locate(file, parent_path, "template", "expected a template name, found " + json_kind(desc["template"]))};
+      throw ContentError{
+          locate(file, parent_path, "template", "expected a template name, found " + json_kind(desc["template"]))};
     std::string tname = desc["template"].get<std::string>();
     std::string label = parent_path.empty() ? "(template " + tname + ")" : parent_path + "/(template " + tname + ")";
     JsonObject keys = located(file, label, [&] { return JsonObject(desc, "a template include", kIncludeKeys, "key"); });
@@ -377,7 +384,8 @@ Content& install_content(Engine& engine, std::filesystem::path dir) {
 
 Content& content_of(Engine& engine) {
   auto* content = dynamic_cast<Content*>(&engine.content());
-  if (!content) throw std::logic_error("the engine has no scene files: call install_content(engine, dir) after making it");
+  if (!content)
+    throw std::logic_error("the engine has no scene files: call install_content(engine, dir) after making it");
   return *content;
 }
 

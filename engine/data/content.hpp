@@ -62,7 +62,7 @@ class Content : public SceneSource {
   Engine* engine_;
   std::filesystem::path dir_;
   std::optional<std::vector<std::string>> build_;
-  std::unordered_map<std::string, Template> templates_;   // checked
+  std::unordered_map<std::string, Template> templates_;                      // checked
   std::unordered_map<std::string, std::shared_ptr<TemplateFile>> checking_;  // being checked now
   std::vector<std::string> include_stack_;  // templates being built, outermost first: finds cycles
 };

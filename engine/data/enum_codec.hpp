@@ -64,7 +64,9 @@ template <class E>
 struct EnumNames;  // static constexpr EnumName<E> names[] = {{E::A, "A"}, ...};
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::names;
+};
 
 template <NamedEnum E>
 constexpr EnumCodec<E> enum_codec() {

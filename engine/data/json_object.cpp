@@ -45,7 +45,9 @@ const nlohmann::json& JsonObject::take_required(std::string_view key, std::strin
   return *v;
 }
 
-void JsonObject::fail(std::string_view key, std::string problem) const { throw KeyError(std::string(key), std::move(problem)); }
+void JsonObject::fail(std::string_view key, std::string problem) const {
+  throw KeyError(std::string(key), std::move(problem));
+}
 
 std::string JsonObject::known_keys() const {
   std::string s;

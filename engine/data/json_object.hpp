@@ -41,8 +41,7 @@ class JsonObject {
   // `what` names the object in messages ("a sound recipe"); `keys` are all it may have, and
   // `noun` is what they are called there ("field", "key"). Throws FieldError when `v` is not an
   // object and KeyError at the first unknown key. `v` and `keys` must outlive the reader.
-  JsonObject(const nlohmann::json& v, std::string what, std::span<const char* const> keys,
-             std::string noun = "field");
+  JsonObject(const nlohmann::json& v, std::string what, std::span<const char* const> keys, std::string noun = "field");
 
   // A record field that is null for none or an object: empty for null. Anything else is a
   // FieldError "expected <what> <layout> or null" (layout: how it is written, {"shape": ...}).

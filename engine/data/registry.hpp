@@ -56,7 +56,7 @@ struct ObjectOf<Ref<SceneObject>> {
   static SceneObject* get(const Ref<SceneObject>& r, int index) { return index < 0 ? r.get() : nullptr; }
 };
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct ObjectOf<Ref<T>> {
   static constexpr bool value = true;
   static SceneObject* get(const Ref<T>& r, int index) {
@@ -65,8 +65,7 @@ struct ObjectOf<Ref<T>> {
   }
 };
 template <class T>
-  requires ObjectOf<T>::value
-struct ObjectOf<std::vector<T>> {
+requires ObjectOf<T>::value struct ObjectOf<std::vector<T>> {
   static constexpr bool value = true;
   static SceneObject* get(const std::vector<T>& v, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= v.size()) return nullptr;
@@ -79,7 +78,7 @@ struct StaticInfo {
   std::string type_name;
   std::function<void(const Json& value, const ResolveContext& ctx)> read;
   std::function<Json()> write;
-  std::function<void()> reset;  // back to its start value (tests; a fresh run)
+  std::function<void()> reset;     // back to its start value (tests; a fresh run)
   const void* variable = nullptr;  // what it reads and writes, to tell a second registration
 };
 
@@ -93,7 +92,9 @@ class TypeRegistry {
   const TypeInfo* find(std::string_view name) const { return TypeTable::get().find(name); }
   const TypeInfo* find(std::type_index type) const { return TypeTable::get().find(type); }
   template <class T>
-  const TypeInfo* find() const { return TypeTable::get().find<T>(); }
+  const TypeInfo* find() const {
+    return TypeTable::get().find<T>();
+  }
   const std::vector<std::unique_ptr<TypeInfo>>& types() const { return TypeTable::get().types(); }
 
   // Makes a component of a registered type; nullptr for an unknown or abstract one.
@@ -114,8 +115,7 @@ class TypeRegistry {
     statics_.push_back(std::make_unique<StaticInfo>(StaticInfo{
         std::move(full_name), Codec<F>::type_name(),
         [variable](const Json& v, const ResolveContext& ctx) { Codec<F>::read(*variable, v, ctx); },
-        [variable]() { return Codec<F>::write(*variable); },
-        [variable, start]() { *variable = start; }, variable}));
+        [variable]() { return Codec<F>::write(*variable); }, [variable, start]() { *variable = start; }, variable}));
     statics_by_name_[statics_.back()->name] = statics_.back().get();
   }
   const StaticInfo* find_static(std::string_view full_name) const;
@@ -150,13 +150,14 @@ class TypeBuilder : public OperationBuilder<T, TypeBuilder<T>> {
 
   template <class F>
   TypeBuilder& field(std::string name, F T::*member) {
-    FieldInfo& f = add_field(
-        info_, FieldInfo{std::move(name), Codec<F>::type_name(),
-                         [member](void* self, const Json& v, const ResolveContext& ctx) {
-                           Codec<F>::read(self_of<T>(self)->*member, v, ctx);
-                         },
-                         [member](const void* self) { return Codec<F>::write(self_of<T>(self)->*member); },
-                         {}});
+    FieldInfo& f =
+        add_field(info_, FieldInfo{std::move(name),
+                                   Codec<F>::type_name(),
+                                   [member](void* self, const Json& v, const ResolveContext& ctx) {
+                                     Codec<F>::read(self_of<T>(self)->*member, v, ctx);
+                                   },
+                                   [member](const void* self) { return Codec<F>::write(self_of<T>(self)->*member); },
+                                   {}});
     if constexpr (ObjectOf<F>::value)
       f.object_at = [member](const void* self, int index) {
         return ObjectOf<F>::get(self_of<T>(self)->*member, index);
@@ -168,7 +169,8 @@ class TypeBuilder : public OperationBuilder<T, TypeBuilder<T>> {
   template <class F>
   TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
     using V = std::remove_cvref_t<F>;
-    add_field(info_, FieldInfo{std::move(name), Codec<V>::type_name(),
+    add_field(info_, FieldInfo{std::move(name),
+                               Codec<V>::type_name(),
                                [setter](void* self, const Json& v, const ResolveContext& ctx) {
                                  V value{};
                                  Codec<V>::read(value, v, ctx);
@@ -192,7 +194,7 @@ template <class T, class Base = void>
 TypeInfo& register_type(std::string name) {
   if (const TypeInfo* known = TypeTable::get().find<T>()) return const_cast<TypeInfo&>(*known);  // registered before
   TypeInfo& info = register_component_type<T, Base>(std::move(name));
-  if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
+  if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
     TypeBuilder<T> builder(info);
     T::describe(builder);
   }
@@ -243,7 +245,7 @@ struct CallBinding {
   Ref<SceneObject> target;
   const OpInfo* op = nullptr;
   OpArg arg;
-  std::string call;  // "Class.Operation", as written
+  std::string call;           // "Class.Operation", as written
   bool find_at_call = false;  // target "@Class"
 };
 template <>

@@ -54,7 +54,7 @@ class TouchControls {
   // Pointer button 0, which is touch 0.
   bool pointer_down() const;  // went down in this frame
   bool pointer_held() const;
-  bool pointer_up() const;    // came up in this frame
+  bool pointer_up() const;  // came up in this frame
   // Last known position of touch 0 (kept after it lifts; a hovering mouse moves it too).
   glm::vec2 pointer_position() const { return pointer_position_; }
 

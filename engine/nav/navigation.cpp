@@ -13,7 +13,9 @@ void Codec<NavMeshPath>::read(NavMeshPath& out, const nlohmann::json& v, const R
   Codec<std::vector<glm::vec3>>::read(out.path.corners, v, ctx);
 }
 
-nlohmann::json Codec<NavMeshPath>::write(const NavMeshPath& p) { return Codec<std::vector<glm::vec3>>::write(p.path.corners); }
+nlohmann::json Codec<NavMeshPath>::write(const NavMeshPath& p) {
+  return Codec<std::vector<glm::vec3>>::write(p.path.corners);
+}
 
 namespace {
 
@@ -26,9 +28,12 @@ bool read_settings(const nlohmann::json& v, NavBuildSettings& s, std::string* er
   struct Entry {
     const char* name;
     float* value;
-  } entries[] = {{"cell_size", &s.cell_size},         {"cell_height", &s.cell_height},
-                 {"agent_height", &s.agent_height},   {"agent_radius", &s.agent_radius},
-                 {"agent_max_climb", &s.agent_max_climb}, {"agent_max_slope", &s.agent_max_slope},
+  } entries[] = {{"cell_size", &s.cell_size},
+                 {"cell_height", &s.cell_height},
+                 {"agent_height", &s.agent_height},
+                 {"agent_radius", &s.agent_radius},
+                 {"agent_max_climb", &s.agent_max_climb},
+                 {"agent_max_slope", &s.agent_max_slope},
                  {"tile_size", &s.tile_size}};
   for (auto it = v.begin(); it != v.end(); ++it) {
     bool known = false;
@@ -108,8 +113,7 @@ void NavigationSystem::scene_live(Scene& scene) {
     scene.engine().log().errorf("scene '{}': no navigation mesh: {}", scene.name(), error);
     return;
   }
-  if (!info.write_error.empty())
-    scene.engine().log().warningf("navigation mesh not cached: {}", info.write_error);
+  if (!info.write_error.empty()) scene.engine().log().warningf("navigation mesh not cached: {}", info.write_error);
   scene.engine().log().infof("navigation mesh for '{}': {} polygons, {} in {:.0f} ms", scene.name(),
                              mesh_->stats().polygons, info.from_cache ? "from cache" : "built", ms);
 }

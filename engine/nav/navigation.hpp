@@ -51,10 +51,10 @@ const NavMesh* navmesh_of(Engine& engine);
 
 class NavMeshAgent : public Behaviour {
  public:
-  float speed = 3.5f;              // m/s
-  float stoppingDistance = 0.0f;   // m short of the destination
-  float angularSpeed = 120.0f;     // deg/s
-  float acceleration = 8.0f;       // m/s^2
+  float speed = 3.5f;             // m/s
+  float stoppingDistance = 0.0f;  // m short of the destination
+  float angularSpeed = 120.0f;    // deg/s
+  float acceleration = 8.0f;      // m/s^2
   bool isStopped = false;
 
   // Heads for the point (or the nearest mesh point to it). False when no route could be

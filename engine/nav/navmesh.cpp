@@ -152,10 +152,8 @@ std::unique_ptr<NavMesh> NavMesh::load_or_build(const NavGeometry& geometry, con
   }
   auto mesh = build(geometry, settings, error);
   if (!mesh) return nullptr;
-  if (cache_dir.empty())
-    out.write_error = "no cache folder given";
-  else
-    write_nav_cache(*mesh->impl_, key, out.file, &out.write_error);
+  if (cache_dir.empty()) out.write_error = "no cache folder given";
+  else write_nav_cache(*mesh->impl_, key, out.file, &out.write_error);
   return mesh;
 }
 

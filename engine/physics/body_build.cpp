@@ -49,9 +49,7 @@ void check_shape(const ShapeDef& s) {
       if (!positive(s.radius)) fail("shape.radius", "positive", s.radius);
       if (!std::isfinite(s.height) || s.height < 0) fail("shape.height", "zero or more", s.height);
       break;
-    case ShapeKind::Mesh:
-      check_mesh(s);
-      break;
+    case ShapeKind::Mesh: check_mesh(s); break;
   }
 }
 
@@ -89,8 +87,7 @@ std::unique_ptr<btCollisionShape> build_mesh(const ShapeDef& s, glm::vec3 scale,
 
 // Scale is baked into the dimensions. Returns the shape's smallest radius through *inner,
 // which sets the speed at which continuous collision detection starts.
-std::unique_ptr<btCollisionShape> build_shape(const ShapeDef& s, glm::vec3 scale, BodyRecord& r,
-                                              float* inner) {
+std::unique_ptr<btCollisionShape> build_shape(const ShapeDef& s, glm::vec3 scale, BodyRecord& r, float* inner) {
   float widest = std::max({scale.x, scale.y, scale.z});
   switch (s.kind) {
     case ShapeKind::Box: {
@@ -98,18 +95,14 @@ std::unique_ptr<btCollisionShape> build_shape(const ShapeDef& s, glm::vec3 scale
       *inner = std::min({h.x, h.y, h.z});
       return std::make_unique<btBoxShape>(to_bt(h));
     }
-    case ShapeKind::Sphere:
-      *inner = s.radius * widest;
-      return std::make_unique<btSphereShape>(*inner);
+    case ShapeKind::Sphere: *inner = s.radius * widest; return std::make_unique<btSphereShape>(*inner);
     case ShapeKind::Capsule: {
       float radius = s.radius * std::max(scale.x, scale.z);
       float cylinder = std::max(0.0f, s.height * scale.y - 2.0f * radius);
       *inner = radius;
       return std::make_unique<btCapsuleShape>(radius, cylinder);
     }
-    case ShapeKind::Mesh:
-      *inner = 0;
-      return build_mesh(s, scale, r);
+    case ShapeKind::Mesh: *inner = 0; return build_mesh(s, scale, r);
   }
   return nullptr;
 }

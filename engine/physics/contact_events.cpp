@@ -63,8 +63,7 @@ void PhysicsWorld::Impl::collect_events() {
     found.push_back({key, m, a, b});
   }
   std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
-  found.erase(std::unique(found.begin(), found.end(),
-                          [](const Found& x, const Found& y) { return x.key == y.key; }),
+  found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
               found.end());
 
   trigger_events.clear();

@@ -11,9 +11,7 @@ namespace mm {
 
 namespace {
 
-std::uint64_t pack(const Collider& c) {
-  return (std::uint64_t(c.handle_index()) << 32) | c.handle_generation();
-}
+std::uint64_t pack(const Collider& c) { return (std::uint64_t(c.handle_index()) << 32) | c.handle_generation(); }
 
 template <class Fn>
 void each_live_behaviour(SceneObject& object, Engine& engine, const char* step, Fn fn) {
@@ -113,11 +111,12 @@ void MeshCollider::created() {
 std::vector<std::uint32_t> MeshCollider::checked_indices() const {
   std::vector<std::uint32_t> out;
   out.reserve(triangles.size());
-  MM_ASSERT(triangles.size() % 3 == 0, "MeshCollider.triangles on " + object().path() + " ends in an incomplete triangle");
+  MM_ASSERT(triangles.size() % 3 == 0,
+            "MeshCollider.triangles on " + object().path() + " ends in an incomplete triangle");
   for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
     const int a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
-    const bool whole = names_a_vertex(a, vertices.size()) && names_a_vertex(b, vertices.size()) &&
-                       names_a_vertex(c, vertices.size());
+    const bool whole =
+        names_a_vertex(a, vertices.size()) && names_a_vertex(b, vertices.size()) && names_a_vertex(c, vertices.size());
     MM_ASSERT(whole, "MeshCollider.triangles on " + object().path() + " has an index that names no vertex (triangle " +
                          std::to_string(t / 3) + "): it is left out");
     if (!whole) continue;

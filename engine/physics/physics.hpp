@@ -25,10 +25,10 @@ class PhysicsSystem;
 class Collider : public Component {
  public:
   bool isTrigger = false;
-  glm::vec3 center{0.0f};    // offset from the object's origin, in its local axes (metres)
+  glm::vec3 center{0.0f};  // offset from the object's origin, in its local axes (metres)
   float friction = 0.5f;
   float bounciness = 0.0f;
-  std::uint32_t layer = 1;   // collision layer bit(s)
+  std::uint32_t layer = 1;  // collision layer bit(s)
 
   // The body's shape in the object's local space, before the object's scale.
   virtual ShapeDef shape() const = 0;
@@ -86,8 +86,8 @@ class MeshCollider : public Collider {
 
 class Rigidbody : public Component {
  public:
-  float mass = 1.0f;           // kg
-  float drag = 0.0f;           // share of velocity lost per second
+  float mass = 1.0f;  // kg
+  float drag = 0.0f;  // share of velocity lost per second
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool freezeRotation = false;  // stays upright: characters

@@ -80,10 +80,8 @@ void PhysicsWorld::Impl::add_to_world(BodyRecord& r) {
   world.addRigidBody(&b, -1, -1);  // pairing is decided by PairFilter
   // Bullet parks static bodies asleep, and two sleepers are never tested against each other:
   // triggers must stay awake to see sleeping or static bodies, kinematic ones to move.
-  if (r.trigger || r.motion == Motion::Kinematic)
-    b.forceActivationState(DISABLE_DEACTIVATION);
-  else if (r.motion == Motion::Dynamic)
-    b.activate(true);
+  if (r.trigger || r.motion == Motion::Kinematic) b.forceActivationState(DISABLE_DEACTIVATION);
+  else if (r.motion == Motion::Dynamic) b.activate(true);
   if (VehicleRecord* v = vehicles.get(r.vehicle)) attach_vehicle(*v);
 }
 
@@ -109,8 +107,7 @@ void PhysicsWorld::Impl::forget(BodyId id) {
   std::erase_if(touching, in_key);
   drop_events(trigger_events, retired_triggers,
               [&](const TriggerEvent& e) { return e.trigger == id || e.other == id; });
-  drop_events(contact_events, retired_contacts,
-              [&](const ContactEvent& e) { return e.a == id || e.b == id; });
+  drop_events(contact_events, retired_contacts, [&](const ContactEvent& e) { return e.a == id || e.b == id; });
 }
 
 PhysicsWorld::PhysicsWorld(glm::vec3 gravity) : impl_(std::make_unique<Impl>(gravity)) {}

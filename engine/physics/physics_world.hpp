@@ -52,14 +52,14 @@ struct BodyDef {
   // Baked into the shape at creation. A sphere's radius takes the largest axis, a capsule's
   // the larger of x and z.
   glm::vec3 scale{1.0f};
-  float mass = 0.0f;  // kg; 0: static. A kinematic body keeps it for set_kinematic(false)
+  float mass = 0.0f;             // kg; 0: static. A kinematic body keeps it for set_kinematic(false)
   bool kinematic = false;        // moved only by set_pose; pushes dynamic bodies, is not pushed
   bool trigger = false;          // no contact response; reports entries, never blocks rays
   bool freeze_rotation = false;  // dynamic bodies that must stay upright
   bool gravity = true;
   float friction = 0.5f;
   float restitution = 0.0f;
-  float linear_damping = 0.0f;   // fraction of velocity lost per second, [0, 1]
+  float linear_damping = 0.0f;  // fraction of velocity lost per second, [0, 1]
   float angular_damping = 0.05f;
   // Layer bit(s) for collisions and rays. Two bodies meet when each one's layer is in the
   // other's collides_with.
@@ -105,20 +105,20 @@ struct WheelDef {
 // Defaults suit a car of about 1200 kg with four wheels.
 struct VehicleDef {
   std::vector<WheelDef> wheels;
-  float engine_force = 4000.0f;       // N at full throttle, shared by the driven wheels
-  float brake_force = 9000.0f;        // N at full brake, shared by all wheels
-  float rolling_resistance = 150.0f;  // N braking a rolling vehicle with no throttle
-  float max_steer_angle = 0.55f;      // rad at steer = +-1
-  float suspension_stiffness = 30.0f;    // N per metre of compression per kg of chassis, per wheel
-  float suspension_compression = 2.4f;   // damping while compressing, per kg of chassis (N s/m)
-  float suspension_relaxation = 3.6f;    // damping while extending
-  float friction_slip = 2.0f;            // tyre grip; higher slides less
-  float roll_influence = 0.1f;           // 0 never rolls over, 1 is fully physical
+  float engine_force = 4000.0f;         // N at full throttle, shared by the driven wheels
+  float brake_force = 9000.0f;          // N at full brake, shared by all wheels
+  float rolling_resistance = 150.0f;    // N braking a rolling vehicle with no throttle
+  float max_steer_angle = 0.55f;        // rad at steer = +-1
+  float suspension_stiffness = 30.0f;   // N per metre of compression per kg of chassis, per wheel
+  float suspension_compression = 2.4f;  // damping while compressing, per kg of chassis (N s/m)
+  float suspension_relaxation = 3.6f;   // damping while extending
+  float friction_slip = 2.0f;           // tyre grip; higher slides less
+  float roll_influence = 0.1f;          // 0 never rolls over, 1 is fully physical
 };
 
 struct WheelPose {
-  glm::vec3 position{0.0f};         // wheel centre, world space
-  glm::quat rotation{1, 0, 0, 0};   // chassis rotation, then steering, then spin
+  glm::vec3 position{0.0f};        // wheel centre, world space
+  glm::quat rotation{1, 0, 0, 0};  // chassis rotation, then steering, then spin
   bool in_contact = false;
 };
 
@@ -153,7 +153,7 @@ class PhysicsWorld {
   // travels there during the next step, pushing dynamic bodies in the way, unless
   // reset_velocity makes it a plain teleport. Static: the world follows it at once.
   bool set_pose(BodyId id, glm::vec3 position, glm::quat rotation, bool reset_velocity = false);
-  Pose pose(BodyId id) const;  // identity at the origin when stale
+  Pose pose(BodyId id) const;           // identity at the origin when stale
   std::uint64_t user(BodyId id) const;  // 0 when stale
 
   // Forces act over the next step only; impulses change velocity at once. Enabled dynamic

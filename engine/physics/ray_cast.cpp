@@ -15,8 +15,7 @@ bool FilteredRay::needsCollision(btBroadphaseProxy* proxy) const {
 std::optional<RayHit> PhysicsWorld::ray_cast(glm::vec3 from, glm::vec3 dir, float max_distance,
                                              std::uint32_t layer_mask, BodyId ignore) const {
   float len = glm::length(dir);
-  if (!finite(from) || !std::isfinite(len) || len < 1e-9f || !std::isfinite(max_distance) ||
-      max_distance <= 0)
+  if (!finite(from) || !std::isfinite(len) || len < 1e-9f || !std::isfinite(max_distance) || max_distance <= 0)
     return std::nullopt;
   glm::vec3 to = from + dir / len * max_distance;
   const BodyRecord* skipped = impl_->find(ignore);
@@ -24,8 +23,8 @@ std::optional<RayHit> PhysicsWorld::ray_cast(glm::vec3 from, glm::vec3 dir, floa
   impl_->world.rayTest(to_bt(from), to_bt(to), ray);
   if (!ray.hasHit()) return std::nullopt;
   const BodyRecord* r = record_of(ray.m_collisionObject);
-  return RayHit{r->id, r->user, to_glm(ray.m_hitPointWorld),
-                glm::normalize(to_glm(ray.m_hitNormalWorld)), ray.m_closestHitFraction * max_distance};
+  return RayHit{r->id, r->user, to_glm(ray.m_hitPointWorld), glm::normalize(to_glm(ray.m_hitNormalWorld)),
+                ray.m_closestHitFraction * max_distance};
 }
 
 }  // namespace mm

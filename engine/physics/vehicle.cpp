@@ -47,9 +47,9 @@ void check(const VehicleDef& d) {
 void add_wheels(VehicleRecord& v, const BodyRecord& chassis) {
   for (const WheelDef& w : v.def.wheels) {
     // Wheels hang along -Y and roll about -X, so Bullet's forward is the chassis's +Z.
-    btWheelInfo& info = v.vehicle->addWheel(to_bt(w.connection - chassis.offset), btVector3(0, -1, 0),
-                                            btVector3(-1, 0, 0), w.suspension_rest_length, w.radius,
-                                            v.tuning, w.steering);
+    btWheelInfo& info =
+        v.vehicle->addWheel(to_bt(w.connection - chassis.offset), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                            w.suspension_rest_length, w.radius, v.tuning, w.steering);
     info.m_maxSuspensionTravelCm = w.suspension_rest_length * 100.0f;  // may compress fully
     info.m_rollInfluence = v.def.roll_influence;
     info.m_raycastInfo.m_suspensionLength = w.suspension_rest_length;
@@ -175,8 +175,8 @@ void PhysicsWorld::Impl::refresh_wheels(VehicleRecord& v) {
     bool contact = w.m_raycastInfo.m_isInContact;  // Bullet clears it when placing the wheel
     v.vehicle->updateWheelTransform(i, false);
     w.m_raycastInfo.m_isInContact = contact;
-    v.wheels[std::size_t(i)] = {to_glm(w.m_worldTransform.getOrigin()),
-                                to_glm(w.m_worldTransform.getRotation()), contact};
+    v.wheels[std::size_t(i)] = {to_glm(w.m_worldTransform.getOrigin()), to_glm(w.m_worldTransform.getRotation()),
+                                contact};
   }
 }
 

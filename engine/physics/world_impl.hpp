@@ -87,8 +87,8 @@ struct BodyRecord {
   bool trigger = false;
   bool enabled = true;
   bool gravity = true;
-  float mass = 0.0f;         // as defined; a kinematic body keeps it for set_kinematic(false)
-  glm::vec3 offset{0.0f};    // shape centre in body space (scaled): the Bullet body sits there
+  float mass = 0.0f;       // as defined; a kinematic body keeps it for set_kinematic(false)
+  glm::vec3 offset{0.0f};  // shape centre in body space (scaled): the Bullet body sits there
   btVector3 inertia{0, 0, 0};
   VehicleId vehicle;
   // Destroyed bottom-up: the body, then its shape, then the triangles the shape reads.
@@ -108,8 +108,7 @@ struct PairFilter : btOverlapFilterCallback {
 
 // Nearest hit that skips triggers, layers outside the mask and one ignored object.
 struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
-  FilteredRay(const btVector3& from, const btVector3& to, std::uint32_t mask,
-              const btCollisionObject* ignore)
+  FilteredRay(const btVector3& from, const btVector3& to, std::uint32_t mask, const btCollisionObject* ignore)
       : ClosestRayResultCallback(from, to), mask(mask), ignore(ignore) {
     // Bullet's default convex ray test is off by millimetres and its normals by degrees on
     // round shapes; the GJK cast is exact.

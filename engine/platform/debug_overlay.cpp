@@ -22,13 +22,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr float kTextPixels = 16.0f;  // the overlay's text height; the font atlas is rasterised larger
-constexpr float kMargin = 10.0f;      // points between the windows and the screen's edges
-constexpr float kTop = 80.0f;         // points left free at the top for the frame-time overlay
-constexpr float kConsoleShare = 0.25f;  // share of the screen height for the console
-constexpr float kConsoleMin = 120.0f;   // points
-constexpr float kSideShare = 0.34f;     // share of the screen width for the tree and for the engine window
-constexpr float kBackground = 0.92f;  // window background opacity
+constexpr float kTextPixels = 16.0f;                // the overlay's text height; the font atlas is rasterised larger
+constexpr float kMargin = 10.0f;                    // points between the windows and the screen's edges
+constexpr float kTop = 80.0f;                       // points left free at the top for the frame-time overlay
+constexpr float kConsoleShare = 0.25f;              // share of the screen height for the console
+constexpr float kConsoleMin = 120.0f;               // points
+constexpr float kSideShare = 0.34f;                 // share of the screen width for the tree and for the engine window
+constexpr float kBackground = 0.92f;                // window background opacity
 constexpr std::string_view kUntagged = "Untagged";  // the tag of objects given none
 const ImVec4 kErrorColour(1.0f, 0.45f, 0.40f, 1.0f);
 const ImVec4 kInputColour(0.55f, 0.80f, 1.0f, 1.0f);
@@ -221,16 +221,13 @@ bool DebugOverlay::handle_event(const SDL_Event& e) {
       pressed_keys_.push_back(e.key.keysym.scancode);
       ImGui_ImplSDL2_ProcessEvent(&e);
       return keyboard_;
-    case SDL_TEXTINPUT:
-      ImGui_ImplSDL2_ProcessEvent(&e);
-      return keyboard_;
+    case SDL_TEXTINPUT: ImGui_ImplSDL2_ProcessEvent(&e); return keyboard_;
     case SDL_KEYUP:
       // A tap shorter than a frame (a quick Enter) would never show as held: its release
       // reaches ImGui a frame late. The game always sees a release at once.
       if (std::find(pressed_keys_.begin(), pressed_keys_.end(), e.key.keysym.scancode) != pressed_keys_.end())
         late_keyups_.push_back(e);
-      else
-        ImGui_ImplSDL2_ProcessEvent(&e);
+      else ImGui_ImplSDL2_ProcessEvent(&e);
       return false;
     case SDL_MOUSEMOTION:
       mouse_x_ = float(e.motion.x);
@@ -271,8 +268,7 @@ bool DebugOverlay::handle_event(const SDL_Event& e) {
       if (e.type == SDL_FINGERUP) owned_fingers_.erase(it);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -373,9 +369,10 @@ void DebugOverlay::draw_object(SceneObject& o) {
   bool dim = !o.active_in_hierarchy();
   bool tagged = !o.tag().empty() && o.tag() != kUntagged;
   if (dim) ImGui::PushStyleColor(ImGuiCol_Text, kInactiveColour);
-  bool open = ImGui::TreeNodeEx("##node", ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick |
-                                             ImGuiTreeNodeFlags_SpanAvailWidth,
-                                "%s%s%s", o.name().c_str(), tagged ? "  #" : "", tagged ? o.tag().c_str() : "");
+  bool open = ImGui::TreeNodeEx(
+      "##node",
+      ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick | ImGuiTreeNodeFlags_SpanAvailWidth,
+      "%s%s%s", o.name().c_str(), tagged ? "  #" : "", tagged ? o.tag().c_str() : "");
   if (dim) ImGui::PopStyleColor();
   if (open) {
     ImGui::TextDisabled("active: own %s, in hierarchy %s", o.active_self() ? "on" : "off",
@@ -405,7 +402,8 @@ void DebugOverlay::draw_component(Component& c) {
   if (open) {
     if (!c.type()) ImGui::TextDisabled("not in the type registry: no fields");
     std::vector<const FieldInfo*> fields = fields_of(c);
-    if (!fields.empty() && ImGui::BeginTable("##fields", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_BordersInnerV)) {
+    if (!fields.empty() &&
+        ImGui::BeginTable("##fields", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_BordersInnerV)) {
       ImGui::TableSetupColumn("field", ImGuiTableColumnFlags_WidthStretch, 0.4f);
       ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch, 0.6f);
       for (const FieldInfo* f : fields) {
@@ -463,13 +461,15 @@ void DebugOverlay::draw_field(Component& c, const FieldInfo& f) {
       break;
     }
     case FieldEditor::Integer: {
-      std::int64_t i = v.is_number_unsigned() ? static_cast<std::int64_t>(v.get<std::uint64_t>()) : v.get<std::int64_t>();
+      std::int64_t i =
+          v.is_number_unsigned() ? static_cast<std::int64_t>(v.get<std::uint64_t>()) : v.get<std::int64_t>();
       if (ImGui::DragScalar("##v", ImGuiDataType_S64, &i, 0.2f)) edit_field(c, f, i);
       break;
     }
     case FieldEditor::Number: {
       double d = v.get<double>();
-      if (ImGui::DragScalar("##v", ImGuiDataType_Double, &d, drag_speed(d), nullptr, nullptr, "%.3f")) edit_field(c, f, d);
+      if (ImGui::DragScalar("##v", ImGuiDataType_Double, &d, drag_speed(d), nullptr, nullptr, "%.3f"))
+        edit_field(c, f, d);
       break;
     }
     case FieldEditor::Numbers: {
@@ -478,7 +478,8 @@ void DebugOverlay::draw_field(Component& c, const FieldInfo& f) {
       if (whole) {
         std::int64_t xs[4] = {};
         for (int i = 0; i < n; ++i) xs[i] = v[std::size_t(i)].get<std::int64_t>();
-        if (ImGui::DragScalarN("##v", ImGuiDataType_S64, xs, n, 0.2f)) edit_field(c, f, Json(std::vector<std::int64_t>(xs, xs + n)));
+        if (ImGui::DragScalarN("##v", ImGuiDataType_S64, xs, n, 0.2f))
+          edit_field(c, f, Json(std::vector<std::int64_t>(xs, xs + n)));
       } else {
         double xs[4] = {};
         double biggest = 0.0;
@@ -649,7 +650,8 @@ void DebugOverlay::draw_console_window() {
       for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
         const ConsoleLine& line = lines[std::size_t(i)];
         bool coloured = line.kind != ConsoleLine::Output;
-        if (coloured) ImGui::PushStyleColor(ImGuiCol_Text, line.kind == ConsoleLine::Error ? kErrorColour : kInputColour);
+        if (coloured)
+          ImGui::PushStyleColor(ImGuiCol_Text, line.kind == ConsoleLine::Error ? kErrorColour : kInputColour);
         ImGui::TextUnformatted(line.text.c_str());
         if (coloured) ImGui::PopStyleColor();
       }
@@ -666,8 +668,9 @@ void DebugOverlay::draw_console_window() {
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory;
     if (!console_.has_hook()) flags |= ImGuiInputTextFlags_ReadOnly;
     ImGui::SetNextItemWidth(-FLT_MIN);
-    const char* hint = console_.has_hook() ? "teleport PATH X Y Z | set TARGET Class.field V | damage TARGET N | print TARGET"
-                                           : "this run has no console";
+    const char* hint = console_.has_hook()
+                           ? "teleport PATH X Y Z | set TARGET Class.field V | damage TARGET N | print TARGET"
+                           : "this run has no console";
     if (ImGui::InputTextWithHint("##console", hint, &input_, flags, &DebugOverlay::browse_history, this)) {
       if (!trimmed(input_).empty()) queued_.push_back(input_);
       input_.clear();

@@ -152,9 +152,9 @@ class DebugOverlay {
   std::vector<std::string> queued_;  // entered this frame, run by run_queued()
   std::string input_;                // the console's input line
   std::uint64_t shown_version_ = 0;
-  int history_pos_ = -1;             // -1: not browsing the history
+  int history_pos_ = -1;  // -1: not browsing the history
   bool refocus_input_ = false;
-  int keep_keyboard_ = 0;            // frames the keyboard stays the console's while it refocuses
+  int keep_keyboard_ = 0;  // frames the keyboard stays the console's while it refocuses
 
   // The real mouse (window coordinates) and the presses the overlay owns.
   float mouse_x_ = -1e9f, mouse_y_ = -1e9f;
@@ -173,7 +173,7 @@ class DebugOverlay {
   std::vector<std::function<void()>> edits_;  // applied after the windows are drawn
 
   const void* shown_scene_ = nullptr;  // identity only: the scene drawn last
-  FieldKey error_field_;  // the field whose last edit failed, and why
+  FieldKey error_field_;               // the field whose last edit failed, and why
   std::string error_;
 
   std::uint64_t trigger_steps_seen_ = 0;

@@ -157,7 +157,8 @@ const GpuMesh& GlRenderBackend::Impl::mesh_for(const MeshDef& def) {
     glVertexAttribDivisor(gl::kModel + c, 1);
   }
   glEnableVertexAttribArray(gl::kColour);
-  glVertexAttribPointer(gl::kColour, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, colour)));
+  glVertexAttribPointer(gl::kColour, 4, GL_FLOAT, GL_FALSE, istride,
+                        reinterpret_cast<void*>(offsetof(Instance, colour)));
   glVertexAttribDivisor(gl::kColour, 1);
   glEnableVertexAttribArray(gl::kEmission);
   glVertexAttribPointer(gl::kEmission, 3, GL_FLOAT, GL_FALSE, istride,
@@ -202,8 +203,8 @@ Batch& GlRenderBackend::Impl::batch_for(const GpuMesh* mesh, GLuint texture, boo
 }
 
 // Returns the view-projection matrix it set.
-glm::mat4 GlRenderBackend::Impl::set_frame_uniforms(const FrameView& frame, const CameraView& view, const ViewPose& pose,
-                                                    glm::ivec2 size) {
+glm::mat4 GlRenderBackend::Impl::set_frame_uniforms(const FrameView& frame, const CameraView& view,
+                                                    const ViewPose& pose, glm::ivec2 size) {
   float aspect = size.y > 0 ? float(size.x) / float(size.y) : 1.0f;
   float h = view.orthographic_size, w = h * aspect;
   glm::mat4 projection = h > 0.0f ? glm::ortho(-w, w, -h, h, view.near, view.far)

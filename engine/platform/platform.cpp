@@ -91,7 +91,8 @@ void init_imgui(Platform::Impl& p) {
   io.IniFilename = nullptr;
   p.fonts = std::make_unique<UiFonts>(kFontPath);
   if (!p.fonts->error().empty())
-    std::fprintf(stderr, "platform: %s (fonts-dejavu-core); using ImGui's small default font\n", p.fonts->error().c_str());
+    std::fprintf(stderr, "platform: %s (fonts-dejavu-core); using ImGui's small default font\n",
+                 p.fonts->error().c_str());
   ImGui::StyleColorsDark();
   ImGui::GetStyle().WindowRounding = 8.0f;
   p.imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(p.window, p.context);
@@ -153,9 +154,12 @@ void Platform::install(Engine& engine) {
   if (engine.system<RenderSystem>())
     engine.log().warning("platform: the engine already has a render system; the window shows the one added now");
   engine.add_system(std::make_unique<RenderSystem>(std::make_unique<SharedRenderBackend>(p.renderer)));
-  auto& drawer = engine.add_system(std::make_unique<UiDrawer>([&p] { p.draw_overlay(); p.debug.draw(*p.engine); },
-                                               [&p](const std::string& name) { return p.renderer->target_texture(name); },
-                                               p.fonts.get()));
+  auto& drawer = engine.add_system(std::make_unique<UiDrawer>(
+      [&p] {
+        p.draw_overlay();
+        p.debug.draw(*p.engine);
+      },
+      [&p](const std::string& name) { return p.renderer->target_texture(name); }, p.fonts.get()));
   drawer.set_input_override([&p] { return p.debug.feed_input(); });
   if (engine.system<AudioSystem>()) {
     engine.log().warning("platform: the engine already has an audio system; it keeps its backend");
@@ -257,7 +261,8 @@ void Platform::Impl::draw_overlay() const {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, kOverlayPadding * unit);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kOverlayPadding * unit, kOverlayPadding * 0.5f * unit));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                           ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+                           ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
+                           ImGuiWindowFlags_NoFocusOnAppearing;
   ImFont* font = fonts ? fonts->font(kOverlayText * scale) : nullptr;
   if (font) ImGui::PushFont(font);
   ImGui::Begin("##frame-time", nullptr, flags);

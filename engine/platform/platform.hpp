@@ -45,7 +45,7 @@ std::vector<KeyBinding> default_keyboard_bindings();
 std::vector<KeyBinding> default_gamepad_bindings();
 
 struct PlatformDef {
-  int width = 1280;   // window size in screen units; ignored when fullscreen
+  int width = 1280;  // window size in screen units; ignored when fullscreen
   int height = 720;
   bool fullscreen = false;  // the desktop's resolution
   bool resizable = true;
@@ -55,16 +55,16 @@ struct PlatformDef {
   std::vector<KeyBinding> gamepad = default_gamepad_bindings();
   std::string overlay_key = "F3";  // toggles the frame-time overlay
   std::string debug_key = "F1";    // toggles the debug overlay (scene tree, timelines, console)
-  bool sound = true;                // false: no audio device is opened
+  bool sound = true;               // false: no audio device is opened
 };
 
 // What the last presented frames cost; shown by the frame-time overlay. Both rates come
 // from the same frames: fps is 1000 / frame_ms.
 struct FrameStats {
-  double fps = 0.0;            // frames per second over the frames of frame_ms
-  double frame_ms = 0.0;       // mean wall time between presents over the last half second
-  int draw_calls = 0;          // GL draw calls of the scene in the last frame
-  int objects = 0;             // renderers drawn in the last frame
+  double fps = 0.0;       // frames per second over the frames of frame_ms
+  double frame_ms = 0.0;  // mean wall time between presents over the last half second
+  int draw_calls = 0;     // GL draw calls of the scene in the last frame
+  int objects = 0;        // renderers drawn in the last frame
 };
 
 // The frame times of the last `span_ms` (at least the newest frame): their mean and the
@@ -105,10 +105,10 @@ class Platform {
   // before present(). False, with the reason, when it cannot.
   bool screenshot(const std::filesystem::path& path, std::string* error = nullptr);
 
-  glm::ivec2 drawable_size() const;  // pixels
-  bool desktop_gl() const;           // true when ES 3.0 was unavailable
+  glm::ivec2 drawable_size() const;    // pixels
+  bool desktop_gl() const;             // true when ES 3.0 was unavailable
   std::string gl_description() const;  // "OpenGL ES 3.2 Mesa ... (llvmpipe ...)"
-  bool sound_device() const;         // false when sound plays into the dummy driver or nowhere
+  bool sound_device() const;           // false when sound plays into the dummy driver or nowhere
 
   const FrameStats& stats() const;
   void set_overlay_visible(bool visible);

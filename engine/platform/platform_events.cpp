@@ -6,17 +6,24 @@ namespace mm {
 
 // Esc and the gamepad's back button also hold "Back" (kBackKey), which closes an advert.
 std::vector<KeyBinding> default_keyboard_bindings() {
-  return {{"Space", "Fire"},        {"M", "Missile"},      {"K", "Kick"},     {"X", "Special"},
-          {"T", "TransformBack"},   {"Escape", "Pause"},   {"P", "Pause"},    {"R", "Up"},
-          {"F", "Down"},            {"Q", "YawLeft"},      {"E", "YawRight"}, {"B", "Brake"},
-          {"H", "Horn"},            {"J", "Jump"},         {"C", "Crouch"},   {"Escape", "Back"}};
+  return {{"Space", "Fire"},      {"M", "Missile"},    {"K", "Kick"},     {"X", "Special"},
+          {"T", "TransformBack"}, {"Escape", "Pause"}, {"P", "Pause"},    {"R", "Up"},
+          {"F", "Down"},          {"Q", "YawLeft"},    {"E", "YawRight"}, {"B", "Brake"},
+          {"H", "Horn"},          {"J", "Jump"},       {"C", "Crouch"},   {"Escape", "Back"}};
 }
 
 std::vector<KeyBinding> default_gamepad_bindings() {
-  return {{"a", "Fire"},         {"x", "Missile"},       {"b", "Kick"},
-          {"y", "Special"},      {"back", "TransformBack"}, {"start", "Pause"},
-          {"righttrigger", "Up"}, {"lefttrigger", "Down"}, {"leftshoulder", "YawLeft"},
-          {"rightshoulder", "YawRight"}, {"back", "Back"}};
+  return {{"a", "Fire"},
+          {"x", "Missile"},
+          {"b", "Kick"},
+          {"y", "Special"},
+          {"back", "TransformBack"},
+          {"start", "Pause"},
+          {"righttrigger", "Up"},
+          {"lefttrigger", "Down"},
+          {"leftshoulder", "YawLeft"},
+          {"rightshoulder", "YawRight"},
+          {"back", "Back"}};
 }
 
 bool Platform::pump_events() {

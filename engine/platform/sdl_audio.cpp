@@ -191,11 +191,21 @@ void SdlAudioBackend::stop(VoiceId id) {
   std::lock_guard lock(impl_->mutex);
   impl_->voices.erase(id);
 }
-void SdlAudioBackend::pause(VoiceId id) { impl_->with_voice(id, [](Voice& v) { v.paused = true; }); }
-void SdlAudioBackend::resume(VoiceId id) { impl_->with_voice(id, [](Voice& v) { v.paused = false; }); }
-void SdlAudioBackend::set_pitch(VoiceId id, float p) { impl_->with_voice(id, [p](Voice& v) { v.pitch = p; }); }
-void SdlAudioBackend::set_volume(VoiceId id, float g) { impl_->with_voice(id, [g](Voice& v) { v.volume = g; }); }
-void SdlAudioBackend::set_position(VoiceId id, glm::vec3 p) { impl_->with_voice(id, [p](Voice& v) { v.where = p; }); }
+void SdlAudioBackend::pause(VoiceId id) {
+  impl_->with_voice(id, [](Voice& v) { v.paused = true; });
+}
+void SdlAudioBackend::resume(VoiceId id) {
+  impl_->with_voice(id, [](Voice& v) { v.paused = false; });
+}
+void SdlAudioBackend::set_pitch(VoiceId id, float p) {
+  impl_->with_voice(id, [p](Voice& v) { v.pitch = p; });
+}
+void SdlAudioBackend::set_volume(VoiceId id, float g) {
+  impl_->with_voice(id, [g](Voice& v) { v.volume = g; });
+}
+void SdlAudioBackend::set_position(VoiceId id, glm::vec3 p) {
+  impl_->with_voice(id, [p](Voice& v) { v.where = p; });
+}
 
 void SdlAudioBackend::set_listener(glm::vec3 position, glm::quat rotation) {
   std::lock_guard lock(impl_->mutex);

@@ -35,7 +35,7 @@ class SdlAudioBackend : public AudioBackend {
   void mix(float* out, int frames);
 
   int sample_rate() const;
-  std::string driver() const;   // "alsa", "pulseaudio", "dummy", or "" with no device
+  std::string driver() const;  // "alsa", "pulseaudio", "dummy", or "" with no device
   // Why no sound card plays ("ALSA: Couldn't open audio device: ..."), "" when one does (or
   // no device was asked for).
   const std::string& off_reason() const;

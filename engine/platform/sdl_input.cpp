@@ -32,7 +32,8 @@ SdlInput::SdlInput(SDL_Window* window, const std::vector<KeyBinding>& keyboard, 
     : window_(window) {
   for (const auto& b : keyboard) {
     SDL_Keycode code = SDL_GetKeyFromName(b.control.c_str());
-    if (code == SDLK_UNKNOWN) throw std::invalid_argument("keyboard binding for \"" + b.key + "\": unknown key \"" + b.control + "\"");
+    if (code == SDLK_UNKNOWN)
+      throw std::invalid_argument("keyboard binding for \"" + b.key + "\": unknown key \"" + b.control + "\"");
     key_bindings_.emplace(b.key, code);
   }
   for (const auto& b : gamepad) {
@@ -72,11 +73,8 @@ void SdlInput::handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-      queue_.push_back(event);
-      return;
-    default:
-      return;
+    case SDL_FINGERMOTION: queue_.push_back(event); return;
+    default: return;
   }
 }
 
@@ -117,9 +115,7 @@ void SdlInput::apply(TouchControls& c, const SDL_Event& e) {
         down = true;
       }
       break;
-    case SDL_KEYUP:
-      down_[e.key.keysym.sym] = false;
-      break;
+    case SDL_KEYUP: down_[e.key.keysym.sym] = false; break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_held_) break;
       mouse_held_ = true;
@@ -148,8 +144,7 @@ void SdlInput::apply(TouchControls& c, const SDL_Event& e) {
         fingers_.erase(e.tfinger.fingerId);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -169,7 +164,8 @@ void SdlInput::apply_keyboard(TouchControls& c) {
   for (auto it = key_bindings_.begin(); it != key_bindings_.end();) {
     auto range = key_bindings_.equal_range(it->first);
     bool now = std::any_of(range.first, range.second, [&](const auto& kv) { return held(kv.second); });
-    bool pressed = std::any_of(range.first, range.second, [&](const auto& kv) { return went_down_.count(kv.second) > 0; });
+    bool pressed =
+        std::any_of(range.first, range.second, [&](const auto& kv) { return went_down_.count(kv.second) > 0; });
     bool& reported = reported_[it->first];
     if (pressed && reported) c.set_key(InputOrigin::Keyboard, it->first, false);
     if (pressed || now) c.set_key(InputOrigin::Keyboard, it->first, true);

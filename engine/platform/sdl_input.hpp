@@ -55,8 +55,8 @@ class SdlInput : public InputSource {
   std::vector<PadBinding> pad_bindings_;
   std::vector<SDL_Event> queue_;
   std::map<SDL_Keycode, bool> down_;
-  std::set<SDL_Keycode> went_down_;        // keys that went down since the last poll
-  std::map<std::string, bool> reported_;   // key name -> held at the last poll
+  std::set<SDL_Keycode> went_down_;       // keys that went down since the last poll
+  std::map<std::string, bool> reported_;  // key name -> held at the last poll
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id
   bool mouse_held_ = false;

@@ -55,15 +55,9 @@ void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& img, float rou
     return;
   }
   switch (img.fill_method) {
-    case FillMethod::Horizontal:
-      list.AddRectFilled(min, {min.x + (max.x - min.x) * fill, max.y}, c, rounding);
-      break;
-    case FillMethod::Vertical:
-      list.AddRectFilled({min.x, max.y - (max.y - min.y) * fill}, max, c, rounding);
-      break;
-    case FillMethod::Radial:
-      radial(list, min, max, fill, c);
-      break;
+    case FillMethod::Horizontal: list.AddRectFilled(min, {min.x + (max.x - min.x) * fill, max.y}, c, rounding); break;
+    case FillMethod::Vertical: list.AddRectFilled({min.x, max.y - (max.y - min.y) * fill}, max, c, rounding); break;
+    case FillMethod::Radial: radial(list, min, max, fill, c); break;
   }
 }
 
@@ -82,7 +76,8 @@ void slider(ImDrawList& list, ImVec2 min, ImVec2 max, float fraction, bool inter
   float h = max.y - min.y, mid = (min.y + max.y) * 0.5f, track = std::max(h * 0.25f, 2.0f);
   float x = min.x + (max.x - min.x) * std::clamp(fraction, 0.0f, 1.0f);
   float alpha = interactable ? 1.0f : 0.5f;
-  list.AddRectFilled({min.x, mid - track * 0.5f}, {max.x, mid + track * 0.5f}, colour({0.25f, 0.25f, 0.3f, alpha}), track);
+  list.AddRectFilled({min.x, mid - track * 0.5f}, {max.x, mid + track * 0.5f}, colour({0.25f, 0.25f, 0.3f, alpha}),
+                     track);
   list.AddRectFilled({min.x, mid - track * 0.5f}, {x, mid + track * 0.5f}, colour({0.3f, 0.6f, 1.0f, alpha}), track);
   list.AddCircleFilled({x, mid}, h * 0.45f, colour({0.95f, 0.95f, 0.95f, alpha}), 24);
 }

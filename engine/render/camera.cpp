@@ -70,11 +70,13 @@ glm::mat4 Camera::projection(float aspect) const {
 }
 
 void Camera::created() {
-  if (!(field_of_view >= 1.0f && field_of_view <= 179.0f)) throw std::runtime_error("field_of_view must be 1 to 179 degrees");
+  if (!(field_of_view >= 1.0f && field_of_view <= 179.0f))
+    throw std::runtime_error("field_of_view must be 1 to 179 degrees");
   if (!(near > 0.0f)) throw std::runtime_error("near must be above 0 metres");
   if (!(far > near)) throw std::runtime_error("far must be beyond near");
   if (!(blend_time >= 0.0f)) throw std::runtime_error("blend_time must not be negative");
-  if (!(orthographic_size >= 0.0f)) throw std::runtime_error("orthographic_size must not be negative (metres; 0: perspective)");
+  if (!(orthographic_size >= 0.0f))
+    throw std::runtime_error("orthographic_size must not be negative (metres; 0: perspective)");
   if (!(target_size.x >= 1.0f && target_size.y >= 1.0f && target_size.x <= 4096.0f && target_size.y <= 4096.0f))
     throw std::runtime_error("target_size must be 1 to 4096 pixels each way");
 }

@@ -25,23 +25,23 @@ class Camera : public Component {
  public:
   ~Camera() override;
 
-  float field_of_view = 60.0f;  // degrees, vertical; 1..179
-  float near = 0.3f;            // metres, above 0
-  float far = 1000.0f;          // metres, beyond near
-  float depth = 0.0f;           // priority: the highest live camera renders
+  float field_of_view = 60.0f;                        // degrees, vertical; 1..179
+  float near = 0.3f;                                  // metres, above 0
+  float far = 1000.0f;                                // metres, beyond near
+  float depth = 0.0f;                                 // priority: the highest live camera renders
   glm::vec4 clear_colour{0.45f, 0.62f, 0.80f, 1.0f};  // RGBA behind everything
-  float blend_time = 0.0f;      // seconds to blend into this camera when it takes over (0: cut)
-  float orthographic_size = 0.0f;  // metres, half the view's height; 0: a perspective view
-  std::string target;              // texture name to render into; "": the screen
-  glm::vec2 target_size{256.0f, 256.0f};  // pixels of the target texture, 1..4096 each way
+  float blend_time = 0.0f;                            // seconds to blend into this camera when it takes over (0: cut)
+  float orthographic_size = 0.0f;                     // metres, half the view's height; 0: a perspective view
+  std::string target;                                 // texture name to render into; "": the screen
+  glm::vec2 target_size{256.0f, 256.0f};              // pixels of the target texture, 1..4096 each way
 
   // The camera that renders `scene` now; null when none is live.
   static Camera* current(const Scene& scene);
   // The live cameras of `scene` that render into textures, in the order they became live.
   static std::vector<const Camera*> target_cameras(const Scene& scene);
 
-  glm::mat4 view_matrix() const;  // world to view space: the object's forward (+Z) becomes -Z, as GL expects
-  glm::mat4 projection(float aspect) const;      // aspect = width / height
+  glm::mat4 view_matrix() const;             // world to view space: the object's forward (+Z) becomes -Z, as GL expects
+  glm::mat4 projection(float aspect) const;  // aspect = width / height
   std::uint64_t live_since() const { return live_since_; }  // ordering stamp
 
   void created() override;  // checks the values

@@ -23,7 +23,7 @@ class Light : public Component {
   float intensity = 1.0f;                  // multiplies colour
   glm::vec3 ambient{0.35f, 0.38f, 0.45f};  // RGB light with no direction
   glm::vec3 fog_colour{0.7f, 0.75f, 0.8f};
-  float fog_density = 0.0f;                // per metre: exponential fog, 0 for none
+  float fog_density = 0.0f;  // per metre: exponential fog, 0 for none
 
   glm::vec3 direction() const;  // where the light travels: the object's forward axis
   static Light* current(const Scene& scene);

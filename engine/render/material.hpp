@@ -18,9 +18,9 @@ class TypeBuilder;
 
 struct Material {
   std::string name = "Default";
-  glm::vec4 colour{1.0f};      // RGBA, multiplies the texture
-  Texture main_texture;        // empty: the colour alone
-  glm::vec3 emission{0.0f};    // RGB added after lighting (lamps, screens)
+  glm::vec4 colour{1.0f};    // RGBA, multiplies the texture
+  Texture main_texture;      // empty: the colour alone
+  glm::vec3 emission{0.0f};  // RGB added after lighting (lamps, screens)
 
   friend bool operator==(const Material&, const Material&) = default;
   static void describe(TypeBuilder<Material>& t);

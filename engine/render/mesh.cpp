@@ -54,8 +54,7 @@ void build_box(MeshData& m, glm::vec3 half) {
   for (const auto& f : faces) {
     auto base = static_cast<std::uint32_t>(m.positions.size());
     for (auto [su, sv] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
-      add_vertex(m, (f[0] + f[1] * float(su) + f[2] * float(sv)) * half, f[0],
-                 {(su + 1) * 0.5f, (sv + 1) * 0.5f});
+      add_vertex(m, (f[0] + f[1] * float(su) + f[2] * float(sv)) * half, f[0], {(su + 1) * 0.5f, (sv + 1) * 0.5f});
     add_quad(m, base, base + 1, base + 2, base + 3);
   }
 }
@@ -178,7 +177,8 @@ void Codec<MeshDef>::read(MeshDef& out, const nlohmann::json& v, const ResolveCo
       if (ok) s[i] = j[i].get<float>();
     }
     if (!ok)
-      throw FieldError(std::string("a ") + kShapes.name(shape) + " takes " + words.words + ", each above 0; found " + j.dump());
+      throw FieldError(std::string("a ") + kShapes.name(shape) + " takes " + words.words + ", each above 0; found " +
+                       j.dump());
   });
   MeshDef m;
   m.shape = shape;

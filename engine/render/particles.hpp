@@ -37,25 +37,25 @@ class ParticleEmitter : public Component {
  public:
   ~ParticleEmitter() override;
 
-  float rate = 10.0f;                     // particles per second while emitting (0: bursts only)
-  int burst = 0;                          // particles spawned at once when it becomes live or plays
-  glm::vec2 lifetime{1.0f, 1.0f};         // seconds, least and most
-  glm::vec2 speed{1.0f, 2.0f};            // metres per second at spawn, least and most
-  float spread = 30.0f;                   // degrees from the object's up, 0..180
-  bool rim = false;                       // spawn on the cone's rim only (spread 90: a flat ring)
-  float start_radius = 0.0f;              // metres from the object where particles appear
-  float gravity = 0.0f;                   // factor of 9.81 m/s^2 downwards (negative: rises)
-  float drag = 0.0f;                      // per second: the speed lost each second, as a fraction
-  float start_size = 0.2f;                // metres across at spawn
-  float end_size = 0.2f;                  // metres across at the end of its life
-  glm::vec4 start_colour{1.0f};           // RGBA at spawn
+  float rate = 10.0f;                            // particles per second while emitting (0: bursts only)
+  int burst = 0;                                 // particles spawned at once when it becomes live or plays
+  glm::vec2 lifetime{1.0f, 1.0f};                // seconds, least and most
+  glm::vec2 speed{1.0f, 2.0f};                   // metres per second at spawn, least and most
+  float spread = 30.0f;                          // degrees from the object's up, 0..180
+  bool rim = false;                              // spawn on the cone's rim only (spread 90: a flat ring)
+  float start_radius = 0.0f;                     // metres from the object where particles appear
+  float gravity = 0.0f;                          // factor of 9.81 m/s^2 downwards (negative: rises)
+  float drag = 0.0f;                             // per second: the speed lost each second, as a fraction
+  float start_size = 0.2f;                       // metres across at spawn
+  float end_size = 0.2f;                         // metres across at the end of its life
+  glm::vec4 start_colour{1.0f};                  // RGBA at spawn
   glm::vec4 end_colour{1.0f, 1.0f, 1.0f, 0.0f};  // RGBA at the end of its life
-  bool looping = true;                    // emits for as long as it is live
-  float duration = 1.0f;                  // seconds of emission when not looping
-  bool world_space = true;                // false: particles move with the object
-  bool additive = true;                   // additive blending (fire, sparks); false: alpha (smoke, dust)
-  int max_particles = 200;                // alive at once from this emitter
-  int seed = 0;                           // of the emitter's own generator
+  bool looping = true;                           // emits for as long as it is live
+  float duration = 1.0f;                         // seconds of emission when not looping
+  bool world_space = true;                       // false: particles move with the object
+  bool additive = true;                          // additive blending (fire, sparks); false: alpha (smoke, dust)
+  int max_particles = 200;                       // alive at once from this emitter
+  int seed = 0;                                  // of the emitter's own generator
 
   // Restarts emission: the burst again, and `duration` more seconds when not looping.
   void play();
@@ -90,8 +90,8 @@ class ParticleEmitter : public Component {
 
   std::vector<Particle> particles_;
   Random random_;
-  float elapsed_ = 0.0f;     // seconds of emission since play
-  float owed_ = 0.0f;        // fraction of a particle carried to the next step
+  float elapsed_ = 0.0f;  // seconds of emission since play
+  float owed_ = 0.0f;     // fraction of a particle carried to the next step
   int pending_burst_ = 0;
   bool emitting_ = false;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The render module, as data: renderer.hpp (Renderer), material.hpp (Material), texture.hpp
 // (generated textures, TextureSet), mesh.hpp (procedural meshes), camera.hpp (Camera),
-// light.hpp (Light), particles.hpp (ParticleEmitter) and render_system.hpp (the system, the backend interface, the null backend).
+// light.hpp (Light), particles.hpp (ParticleEmitter) and render_system.hpp (the system, the backend interface, the null
+// backend).
 namespace mm {
 
 // Registers Renderer, Camera, Light, ParticleEmitter and the Material record. Safe to call twice.

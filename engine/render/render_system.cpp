@@ -25,7 +25,8 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()) {}
 
 void RenderSystem::set_quality(const RenderQuality& quality) {
-  quality_.resolution_scale = std::isnan(quality.resolution_scale) ? 1.0f : std::clamp(quality.resolution_scale, 0.25f, 1.0f);
+  quality_.resolution_scale =
+      std::isnan(quality.resolution_scale) ? 1.0f : std::clamp(quality.resolution_scale, 0.25f, 1.0f);
   quality_.particle_count = std::max(quality.particle_count, 0);
 }
 

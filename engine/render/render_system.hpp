@@ -38,8 +38,8 @@ struct CameraView {
   float field_of_view = 60.0f, near = 0.3f, far = 1000.0f;
   float orthographic_size = 0.0f;  // metres, half the view's height; 0: perspective
   glm::vec4 clear_colour{0.0f, 0.0f, 0.0f, 1.0f};
-  std::string target;              // texture the view renders into; "" for the screen
-  glm::ivec2 target_size{0};       // pixels of that texture
+  std::string target;         // texture the view renders into; "" for the screen
+  glm::ivec2 target_size{0};  // pixels of that texture
 };
 
 // One particle as drawn: a camera-facing square.
@@ -81,7 +81,7 @@ struct FrameView {
   std::vector<CameraView> target_views;
   LightView light;
   RenderQuality quality;
-  std::vector<DrawItem> draws;  // in the order the renderers became live
+  std::vector<DrawItem> draws;           // in the order the renderers became live
   std::vector<ParticleBatch> particles;  // one per live emitter with particles, in live order
   std::vector<ParticleInstance> particle_instances;
 };
@@ -96,8 +96,8 @@ class RenderBackend {
 class NullRenderBackend : public RenderBackend {
  public:
   struct Frame {
-    std::string camera;             // path of the camera's object, "" for none
-    std::vector<std::string> draws; // paths of the drawn objects
+    std::string camera;                // path of the camera's object, "" for none
+    std::vector<std::string> draws;    // paths of the drawn objects
     std::vector<std::string> targets;  // texture names of the target views
     std::size_t particle_batches = 0;  // emitters drawn
     std::size_t particles = 0;         // particles drawn

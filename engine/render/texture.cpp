@@ -12,10 +12,10 @@ namespace mm {
 namespace {
 
 constexpr EnumName<TexturePattern> kPatternNames[] = {{TexturePattern::Solid, "solid"},
-                                                     {TexturePattern::Stripes, "stripes"},
-                                                     {TexturePattern::Checker, "checker"},
-                                                     {TexturePattern::Panels, "panels"},
-                                                     {TexturePattern::Noise, "noise"}};
+                                                      {TexturePattern::Stripes, "stripes"},
+                                                      {TexturePattern::Checker, "checker"},
+                                                      {TexturePattern::Panels, "panels"},
+                                                      {TexturePattern::Noise, "noise"}};
 constexpr EnumCodec<TexturePattern> kPatterns{kPatternNames};
 constexpr const char* kFields[] = {"colour", "pattern", "colour2", "scale", "lines", "size", "seed"};
 constexpr int kMaxSize = 4096;  // pixels per side

@@ -30,14 +30,14 @@ const char* to_string(TexturePattern pattern);
 std::optional<TexturePattern> texture_pattern_named(std::string_view name);
 
 struct TextureDef {
-  glm::vec4 colour{1.0f};                 // RGBA, 0..1
+  glm::vec4 colour{1.0f};  // RGBA, 0..1
   TexturePattern pattern = TexturePattern::Solid;
   glm::vec4 colour2{0.0f, 0.0f, 0.0f, 1.0f};
-  float scale = 4.0f;                     // repeats across the texture, above 0
-  int lines = 4;                          // panels: lines each way
-  int width = 64;                         // pixels, 1..4096
+  float scale = 4.0f;  // repeats across the texture, above 0
+  int lines = 4;       // panels: lines each way
+  int width = 64;      // pixels, 1..4096
   int height = 64;
-  int seed = 0;                           // noise
+  int seed = 0;  // noise
 
   friend bool operator==(const TextureDef&, const TextureDef&) = default;
   std::size_t hash() const;

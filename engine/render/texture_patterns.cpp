@@ -53,11 +53,13 @@ void pattern_bits(const TextureDef& d, std::vector<std::uint8_t>& cols, std::vec
   };
   int thick = std::max(1, std::min(d.width, d.height) / 64);
   for (int x = 0; x < d.width; ++x)
-    cols[x] = d.pattern == TexturePattern::Checker ? band(x, d.width)
-              : d.pattern == TexturePattern::Panels ? on_line(x, d.width, d.lines, thick) : 0;
+    cols[x] = d.pattern == TexturePattern::Checker  ? band(x, d.width)
+              : d.pattern == TexturePattern::Panels ? on_line(x, d.width, d.lines, thick)
+                                                    : 0;
   for (int y = 0; y < d.height; ++y)
     rows[y] = d.pattern == TexturePattern::Checker || d.pattern == TexturePattern::Stripes ? band(y, d.height)
-              : d.pattern == TexturePattern::Panels ? on_line(y, d.height, d.lines, thick) : 0;
+              : d.pattern == TexturePattern::Panels ? on_line(y, d.height, d.lines, thick)
+                                                    : 0;
 }
 
 void fill_noise(const TextureDef& d, std::uint8_t* p) {
@@ -82,8 +84,9 @@ TexturePixels generate_texture(const TextureDef& d) {
     fill_noise(d, p);
     return out;
   }
-  const std::uint8_t colours[2][4] = {{to_byte(d.colour.r), to_byte(d.colour.g), to_byte(d.colour.b), to_byte(d.colour.a)},
-                                      {to_byte(d.colour2.r), to_byte(d.colour2.g), to_byte(d.colour2.b), to_byte(d.colour2.a)}};
+  const std::uint8_t colours[2][4] = {
+      {to_byte(d.colour.r), to_byte(d.colour.g), to_byte(d.colour.b), to_byte(d.colour.a)},
+      {to_byte(d.colour2.r), to_byte(d.colour2.g), to_byte(d.colour2.b), to_byte(d.colour2.a)}};
   std::vector<std::uint8_t> cols(static_cast<std::size_t>(d.width)), rows(static_cast<std::size_t>(d.height));
   pattern_bits(d, cols, rows);
   const bool lines = d.pattern == TexturePattern::Panels;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int64_t kApplicationId = 0x4D4D5354;  // "MMST" in the file header
 constexpr std::int64_t kFormatVersion = 1;           // PRAGMA user_version
-constexpr int kBusyTimeoutMs = 250;  // another process holding the lock (game started twice)
+constexpr int kBusyTimeoutMs = 250;                  // another process holding the lock (game started twice)
 
 // STRICT keeps every column to its declared type, so a loaded row is always well-formed.
 const std::string kCreateSchema =
@@ -20,8 +20,11 @@ const std::string kCreateSchema =
     " kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
     " value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)"
     ") STRICT, WITHOUT ROWID;"
-    "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-    "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";";
+    "PRAGMA application_id = " +
+    std::to_string(kApplicationId) +
+    ";"
+    "PRAGMA user_version = " +
+    std::to_string(kFormatVersion) + ";";
 
 const char* const kUpsert =
     "INSERT INTO entries(key, kind, value) VALUES (?1, ?2, ?3)"
@@ -40,10 +43,8 @@ Database::Failure classify(int rc) {
     case SQLITE_CANTOPEN:
     case SQLITE_FORMAT:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return Database::Failure::rejected;
-    default:
-      return Database::Failure::unavailable;
+    case SQLITE_AUTH: return Database::Failure::rejected;
+    default: return Database::Failure::unavailable;
   }
 }
 
@@ -61,8 +62,7 @@ std::string one_line(std::string text) {
 
 // Our table is missing or has other columns: the file is someone else's.
 [[noreturn]] void fail_schema(sqlite3* db) {
-  throw OpenError{Database::Failure::rejected,
-                  one_line(std::string("wrong schema: ") + sqlite3_errmsg(db))};
+  throw OpenError{Database::Failure::rejected, one_line(std::string("wrong schema: ") + sqlite3_errmsg(db))};
 }
 
 void exec(sqlite3* db, const std::string& sql) {
@@ -127,8 +127,7 @@ Database::~Database() { close(true); }
 
 void Database::connect(const std::filesystem::path& path, Mode mode) {
   // No SQLITE_OPEN_URI: the path is taken literally, whatever characters it holds.
-  const int flags = mode == Mode::read_write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                             : SQLITE_OPEN_READONLY;
+  const int flags = mode == Mode::read_write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
   const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) fail(db_, rc);
   sqlite3_extended_result_codes(db_, 1);
@@ -150,11 +149,9 @@ bool Database::check_format() {
     throw OpenError{Failure::rejected, "it is not a progress store (it holds other data)"};
   const std::int64_t version = query_int(db_, "PRAGMA user_version");
   if (version > kFormatVersion)
-    throw OpenError{Failure::unavailable, "it was written by a newer version (format " +
-                                              std::to_string(version) + ", this build reads " +
-                                              std::to_string(kFormatVersion) + ")"};
-  if (version != kFormatVersion)
-    throw OpenError{Failure::rejected, "unknown format " + std::to_string(version)};
+    throw OpenError{Failure::unavailable, "it was written by a newer version (format " + std::to_string(version) +
+                                              ", this build reads " + std::to_string(kFormatVersion) + ")"};
+  if (version != kFormatVersion) throw OpenError{Failure::rejected, "unknown format " + std::to_string(version)};
   return true;
 }
 
@@ -183,12 +180,10 @@ void Database::prepare_writes(Opened& out) {
   // necessarily of the machine) at about 70,000 writes per second.
   const std::string journal = query_text(db_, "PRAGMA journal_mode = WAL");
   if (journal != "wal") {
-    out.notes.push_back("could not switch to WAL (journal mode stays '" + journal +
-                        "'); writes will be slower");
+    out.notes.push_back("could not switch to WAL (journal mode stays '" + journal + "'); writes will be slower");
   }
   exec(db_, "PRAGMA synchronous = NORMAL");
-  const int rc =
-      sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  const int rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
   if (rc != SQLITE_OK) fail_schema(db_);
 }
 

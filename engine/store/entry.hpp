@@ -23,9 +23,7 @@ struct Entry {
 // Transparent hash so lookups by std::string_view do not build a std::string.
 struct KeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept {
-    return std::hash<std::string_view>{}(key);
-  }
+  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
 
 using EntryMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;

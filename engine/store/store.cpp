@@ -32,8 +32,8 @@ void Store::Impl::put(std::string_view key, Entry entry) {
   }
   if (!failing) {
     failing_keys.emplace(key);
-    warn("store: could not save key '" + std::string(key) + "' to " + file.string() + " (" +
-         error + "); the value is kept in memory only");
+    warn("store: could not save key '" + std::string(key) + "' to " + file.string() + " (" + error +
+         "); the value is kept in memory only");
   }
 }
 
@@ -52,18 +52,12 @@ std::int32_t Store::get_int(std::string_view key) const {
 
 float Store::get_float(std::string_view key) const {
   const auto it = impl_->entries.find(key);
-  return it != impl_->entries.end() && it->second.kind == Kind::real
-             ? std::bit_cast<float>(it->second.bits)
-             : 0.0f;
+  return it != impl_->entries.end() && it->second.kind == Kind::real ? std::bit_cast<float>(it->second.bits) : 0.0f;
 }
 
-bool Store::has_key(std::string_view key) const {
-  return impl_->entries.find(key) != impl_->entries.end();
-}
+bool Store::has_key(std::string_view key) const { return impl_->entries.find(key) != impl_->entries.end(); }
 
-void Store::set_int(std::string_view key, std::int32_t value) {
-  impl_->put(key, Entry{Kind::integer, value});
-}
+void Store::set_int(std::string_view key, std::int32_t value) { impl_->put(key, Entry{Kind::integer, value}); }
 
 void Store::set_float(std::string_view key, float value) {
   impl_->put(key, Entry{Kind::real, std::bit_cast<std::int32_t>(value)});

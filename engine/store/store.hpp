@@ -13,7 +13,7 @@
 namespace mm {
 
 struct StoreDef {
-  std::filesystem::path folder;  // created if missing; empty means default_data_folder()
+  std::filesystem::path folder;           // created if missing; empty means default_data_folder()
   std::string file_name = "progress.db";  // a plain file name inside `folder`
   // Every problem (unusable file moved aside, fallback to memory, failed write) is reported
   // here, one line each. Unset: lines go to stderr.

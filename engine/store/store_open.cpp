@@ -19,9 +19,7 @@ namespace {
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 const std::string kNotSaved = "; progress will not be saved this session";
 
-fs::path with_suffix(const fs::path& path, const std::string& suffix) {
-  return fs::path(path.string() + suffix);
-}
+fs::path with_suffix(const fs::path& path, const std::string& suffix) { return fs::path(path.string() + suffix); }
 
 bool present(const fs::path& path) {
   std::error_code ec;
@@ -86,13 +84,12 @@ void attach_read_write(Store::Impl& store, const fs::path& file) {
                  ") and could not be moved aside (" + error + ")" + kNotSaved);
       return;
     }
-    store.warn("store: progress file " + file.string() + " is unusable (" + opened.reason +
-               "); kept it as " + aside.string() + " and started a fresh one");
+    store.warn("store: progress file " + file.string() + " is unusable (" + opened.reason + "); kept it as " +
+               aside.string() + " and started a fresh one");
     opened = Database::open(file, Database::Mode::read_write);
   }
   if (opened.failure != Database::Failure::none) {
-    store.warn("store: cannot use progress file " + file.string() + " (" + opened.reason + ")" +
-               kNotSaved);
+    store.warn("store: cannot use progress file " + file.string() + " (" + opened.reason + ")" + kNotSaved);
     return;
   }
   adopt(store, file, std::move(opened));
@@ -101,19 +98,18 @@ void attach_read_write(Store::Impl& store, const fs::path& file) {
 // The folder or the file cannot be written: show what was saved, keep changes in memory.
 void attach_read_only(Store::Impl& store, const fs::path& file, bool exists) {
   if (!exists) {
-    store.warn("store: data folder " + file.parent_path().string() + " is not writable" +
-               kNotSaved);
+    store.warn("store: data folder " + file.parent_path().string() + " is not writable" + kNotSaved);
     return;
   }
   Database::Opened opened = Database::open(file, Database::Mode::read_only);
   if (opened.failure != Database::Failure::none) {
-    store.warn("store: progress file " + file.string() + " is read-only and could not be read (" +
-               opened.reason + ")" + kNotSaved);
+    store.warn("store: progress file " + file.string() + " is read-only and could not be read (" + opened.reason + ")" +
+               kNotSaved);
     return;
   }
   store.entries = std::move(opened.entries);
-  store.warn("store: progress file " + file.string() +
-             " or its folder is read-only; its values were loaded" + kNotSaved);
+  store.warn("store: progress file " + file.string() + " or its folder is read-only; its values were loaded" +
+             kNotSaved);
 }
 
 bool plain_file_name(const std::string& name) {
@@ -128,8 +124,7 @@ void attach(Store::Impl& store, const fs::path& folder, const std::string& file_
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    store.warn("store: cannot create data folder " + folder.string() + " (" + ec.message() + ")" +
-               kNotSaved);
+    store.warn("store: cannot create data folder " + folder.string() + " (" + ec.message() + ")" + kNotSaved);
     return;
   }
   const fs::path file = folder / file_name;

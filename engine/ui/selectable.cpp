@@ -12,8 +12,8 @@ void run_bindings(Component& owner, const char* list_name, const std::vector<Cal
   std::vector<CallBinding> calls = bindings;
   for (std::size_t i = 0; i < calls.size(); ++i)
     if (!invoke(calls[i], owner.scene()))
-      owner.engine().log().warningf("{}: {}.{}[{}] ({}): its target is gone", owner.object().path(),
-                                    owner.type_name(), list_name, i, calls[i].call);
+      owner.engine().log().warningf("{}: {}.{}[{}] ({}): its target is gone", owner.object().path(), owner.type_name(),
+                                    list_name, i, calls[i].call);
 }
 
 void Selectable::describe(TypeBuilder<Selectable>& t) { t.field("interactable", &Selectable::interactable); }

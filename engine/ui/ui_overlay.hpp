@@ -15,11 +15,11 @@ namespace mm {
 
 // One thing an overlay shows: a filled box, or a line of text centred in its rect.
 struct OverlayPiece {
-  ScreenRect rect;          // pixels, origin bottom-left, y up
-  glm::vec4 colour{1.0f};   // RGBA 0..1: the fill of a box, the ink of a text
-  std::string text;         // empty: a box
-  float text_size = 0.0f;   // pixels
-  float rounding = 0.0f;    // pixels, boxes only
+  ScreenRect rect;         // pixels, origin bottom-left, y up
+  glm::vec4 colour{1.0f};  // RGBA 0..1: the fill of a box, the ink of a text
+  std::string text;        // empty: a box
+  float text_size = 0.0f;  // pixels
+  float rounding = 0.0f;   // pixels, boxes only
 };
 
 class UIOverlay {

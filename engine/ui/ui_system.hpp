@@ -79,8 +79,8 @@ class UISystem : public EngineSystem {
 
   UILayout layout_;
   std::vector<Claim> claims_;
-  std::vector<int> overlay_touches_;  // touches that went down on a covering overlay
-  std::vector<std::string> held_keys_;  // keys the hold buttons held at the last input step
+  std::vector<int> overlay_touches_;      // touches that went down on a covering overlay
+  std::vector<std::string> held_keys_;    // keys the hold buttons held at the last input step
   std::vector<std::string> tapped_keys_;  // hold buttons pressed and released in this input step
 };
 

@@ -14,17 +14,18 @@ namespace mm {
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 template <>
 struct EnumNames<TextAlign> {
-  static constexpr EnumName<TextAlign> names[] = {
-      {TextAlign::TopLeft, "TopLeft"},       {TextAlign::Top, "Top"},       {TextAlign::TopRight, "TopRight"},
-      {TextAlign::Left, "Left"},             {TextAlign::Center, "Center"}, {TextAlign::Right, "Right"},
-      {TextAlign::BottomLeft, "BottomLeft"}, {TextAlign::Bottom, "Bottom"}, {TextAlign::BottomRight, "BottomRight"}};
+  static constexpr EnumName<TextAlign> names[] = {{TextAlign::TopLeft, "TopLeft"},        {TextAlign::Top, "Top"},
+                                                  {TextAlign::TopRight, "TopRight"},      {TextAlign::Left, "Left"},
+                                                  {TextAlign::Center, "Center"},          {TextAlign::Right, "Right"},
+                                                  {TextAlign::BottomLeft, "BottomLeft"},  {TextAlign::Bottom, "Bottom"},
+                                                  {TextAlign::BottomRight, "BottomRight"}};
 };
 
 class Text : public Component {
  public:
   std::string text;
-  int font_size = 24;                            // UI units (pixels at the reference size)
-  glm::vec4 color{0.2f, 0.2f, 0.2f, 1.0f};       // RGBA, 0..1
+  int font_size = 24;                       // UI units (pixels at the reference size)
+  glm::vec4 color{0.2f, 0.2f, 0.2f, 1.0f};  // RGBA, 0..1
   TextAlign alignment = TextAlign::TopLeft;
   // Labels let the pointer through to what lies beneath unless this is set.
   bool raycast_target = false;

@@ -73,7 +73,10 @@ TEST_F(CommandArgs, BadWordsNameTheWordAndTheUsage) {
        "'99999999999999999999' is not a whole number (usage: frames N)"},
       {"maybe", [&] { arg::boolean(word("maybe"), u); }, "'maybe' is not true or false (usage: frames N)"},
       {"a quoted true", [&] { arg::boolean(quoted("true"), u); }, "'true' is not true or false (usage: frames N)"},
-      {"a fourth word", [&] { arg::word(word("tap"), {"down", "up", "move"}, u); },
+      {"a fourth word",
+       [&] {
+         arg::word(word("tap"), {"down", "up", "move"}, u);
+       },
        "'tap' is not down, up or move (usage: frames N)"},
       {"the one word", [&] { arg::word(word("close"), {"dismiss"}, u); }, "'close' is not dismiss (usage: frames N)"},
       {"no dot", [&] { arg::member(word("Probe")); }, "'Probe' is not of the form Class.member"},

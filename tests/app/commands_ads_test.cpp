@@ -81,7 +81,8 @@ expect ads
 expect ads show-video
 )");
   EXPECT_EQ(status, 1);
-  EXPECT_NE(out.str().find(":3: expected ad requests: hide-banner-top-right show-video, found show-video hide-banner-top-right"),
+  EXPECT_NE(out.str().find(
+                ":3: expected ad requests: hide-banner-top-right show-video, found show-video hide-banner-top-right"),
             std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find(":5: expected ad requests: show-video, found no request"), std::string::npos) << out.str();

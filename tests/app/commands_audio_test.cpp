@@ -34,7 +34,7 @@ TEST_F(SoundCommands, ExpectSoundComparesWithTheFirstAudioSourceOfTheTarget) {
   runner.execute("call Horn AudioSource.Pause");
   runner.execute("expect sound Horn stopped");
   runner.execute("call Horn AudioSource.Play");
-  runner.execute("frames 31");  // past its 0.5 s
+  runner.execute("frames 31");                  // past its 0.5 s
   runner.execute("expect sound Horn playing");  // fails: it ran out
   EXPECT_EQ(runner.passed(), 3);
   EXPECT_EQ(runner.failed(), 2);

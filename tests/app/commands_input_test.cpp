@@ -117,7 +117,9 @@ expect field Pad InputPad.clicks 1
 tap Frame/Nested
 frames 1
 expect field Pad InputPad.clicks 2
-)"), 0) << out.str();
+)"),
+            0)
+      << out.str();
   // 50 units right of the centre of its frame, which fills the top-right 400 x 200.
   EXPECT_EQ(touch_controls(engine).pointer_position(), glm::vec2(1130, 620));
   EXPECT_EQ(run(R"(tap Under
@@ -125,7 +127,9 @@ frames 1
 tap Shade
 frames 1
 expect field Pad InputPad.clicks 2
-)"), 0) << out.str();
+)"),
+            0)
+      << out.str();
 }
 
 TEST_F(InputCommands, FocusLostReachesTheGameAtTheNextFrame) {
@@ -149,16 +153,16 @@ TEST_P(InputCommandErrors, StopTheScenarioWithAClearReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputCommandErrors,
-    ::testing::Values(BadLine{"click Plain", "object 'Plain' has no Button"},
-                      BadLine{"click Nowhere", "target Nowhere refers to nothing"},
-                      BadLine{"axis Throttle 1", "unknown axis 'Throttle' (axes: Horizontal, Vertical, \"Look X\", \"Look Y\")"},
-                      BadLine{"axis Vertical full", "'full' is not a number"},
-                      BadLine{"key press W", "'press' is not down or up (usage: key down|up NAME)"},
-                      BadLine{"pointer tap 1 2", "'tap' is not down, up or move (usage: pointer down|up X Y, or pointer move X Y)"},
-                      BadLine{"pointer down 1", "usage: pointer down|up X Y, or pointer move X Y"},
-                      BadLine{"tap Plain", "object 'Plain' has no UIRect, so it has no place on the screen to tap"},
-                      BadLine{"tap", "usage: tap TARGET"},
-                      BadLine{"focus gained", "'gained' is not lost (usage: focus lost)"}));
+    ::testing::Values(
+        BadLine{"click Plain", "object 'Plain' has no Button"},
+        BadLine{"click Nowhere", "target Nowhere refers to nothing"},
+        BadLine{"axis Throttle 1", "unknown axis 'Throttle' (axes: Horizontal, Vertical, \"Look X\", \"Look Y\")"},
+        BadLine{"axis Vertical full", "'full' is not a number"},
+        BadLine{"key press W", "'press' is not down or up (usage: key down|up NAME)"},
+        BadLine{"pointer tap 1 2", "'tap' is not down, up or move (usage: pointer down|up X Y, or pointer move X Y)"},
+        BadLine{"pointer down 1", "usage: pointer down|up X Y, or pointer move X Y"},
+        BadLine{"tap Plain", "object 'Plain' has no UIRect, so it has no place on the screen to tap"},
+        BadLine{"tap", "usage: tap TARGET"}, BadLine{"focus gained", "'gained' is not lost (usage: focus lost)"}));
 
 }  // namespace
 }  // namespace mm::test

@@ -33,7 +33,8 @@ TEST(TouchCommand, ReportsATriggerEntryOfTheOtherCollider) {
   engine.start_scene(content.build_scene_from_json(engine, "T", nlohmann::json::parse(R"({"objects": [
     {"name": "Coin", "components": [{"type": "Toucher"}]},
     {"name": "Robot", "components": [{"type": "SphereCollider"}]},
-    {"name": "Ghost"}]})"), "t.json", &error));
+    {"name": "Ghost"}]})"),
+                                                   "t.json", &error));
   runner.execute("frames 1");
   runner.execute("touch Coin Robot");
   runner.execute("expect field Coin Toucher.touches 1");

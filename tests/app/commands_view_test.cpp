@@ -61,10 +61,10 @@ class ViewCommands : public EngineTest {
 
 struct SightCase {
   const char* name;
-  const char* setup;   // scenario lines run first (teleports are followed by frames)
+  const char* setup;  // scenario lines run first (teleports are followed by frames)
   const char* target;
   bool seen;
-  const char* found;   // what the opposite expectation reports
+  const char* found;  // what the opposite expectation reports
 };
 
 void PrintTo(const SightCase& c, std::ostream* os) { *os << c.name; }
@@ -92,8 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "camera Eye: pixel (640.0, 360.0) of 1280x720, 20.00 m ahead; in front, in view, nothing in between"},
         SightCase{"Behind", "teleport Thing 0 0 -10\nframes 2", "Thing", false,
                   "camera Eye: 10.00 m behind it; not in front of it (0.3 m to 100 m ahead); outside its view"},
-        SightCase{"BeyondTheFarPlane", "teleport Thing 0 0 150\nframes 2", "Thing", false,
-                  "camera Eye: pixel (640.0, 360.0) of 1280x720, 150.00 m ahead; not in front of it (0.3 m to 100 m ahead)"},
+        SightCase{
+            "BeyondTheFarPlane", "teleport Thing 0 0 150\nframes 2", "Thing", false,
+            "camera Eye: pixel (640.0, 360.0) of 1280x720, 150.00 m ahead; not in front of it (0.3 m to 100 m ahead)"},
         SightCase{"OffToTheRight", "teleport Thing 30 0 10\nframes 2", "Thing", false,
                   "camera Eye: pixel (2510.6, 360.0) of 1280x720, 10.00 m ahead; outside its view"},
         SightCase{"AboveTheTopEdge", "teleport Thing 0 8 10\nframes 2", "Thing", false,
@@ -102,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "camera Eye: pixel (640.0, 360.0) of 1280x720, 10.00 m ahead; hidden behind Wall"},
         SightCase{"BehindATrigger", "teleport Mist 0 0 5\nframes 2", "Thing", true,
                   "camera Eye: pixel (640.0, 360.0) of 1280x720, 10.00 m ahead; in front, in view, nothing in between"},
-        SightCase{"RestingOnASurface", "teleport Thing 0 0 -30\nteleport Dot 0 -2.001 10\nteleport Pad 0 -2.5 10\nframes 2",
-                  "Dot", true,
+        SightCase{"RestingOnASurface",
+                  "teleport Thing 0 0 -30\nteleport Dot 0 -2.001 10\nteleport Pad 0 -2.5 10\nframes 2", "Dot", true,
                   "camera Eye: pixel (640.0, 235.2) of 1280x720, 10.00 m ahead; in front, in view, nothing in between"},
         SightCase{"FromTheDeepestLiveCamera", "set Back Camera.enabled true", "Thing", false,
                   "camera Back: 10.00 m behind it; not in front of it (0.3 m to 1000 m ahead); outside its view"},
@@ -162,8 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DistanceCase{"expect distance Thing Eye 5", true, ""},
                       DistanceCase{"expect distance Eye Thing/Core 5.0001", true, ""},
                       DistanceCase{"expect distance Thing Thing/Core 0", true, ""},
-                      DistanceCase{"expect distance Thing/Core Eye 4.99", false,
-                                   "Thing/Core at [3.000, 4.000, 0.000], Eye at [0.000, 0.000, 0.000]: 5.000 m apart"}));
+                      DistanceCase{
+                          "expect distance Thing/Core Eye 4.99", false,
+                          "Thing/Core at [3.000, 4.000, 0.000], Eye at [0.000, 0.000, 0.000]: 5.000 m apart"}));
 
 struct BadViewLine {
   const char* line;
@@ -185,12 +187,14 @@ TEST_P(ViewErrors, StopTheScenarioWithTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ViewErrors,
-    ::testing::Values(BadViewLine{"screenshot shot.png", "screenshot needs a window: run the scenario without --headless"},
+    ::testing::Values(BadViewLine{"screenshot shot.png",
+                                  "screenshot needs a window: run the scenario without --headless"},
                       BadViewLine{"screenshot", "usage: screenshot FILE"},
                       BadViewLine{"expect distance Thing Eye -1", "expect distance: MAX must not be negative"},
                       BadViewLine{"expect distance Thing Eye far", "'far' is not a number"},
                       BadViewLine{"expect distance Thing Nowhere 1", "target Nowhere refers to nothing"},
-                      BadViewLine{"expect on-screen Thing maybe", "'maybe' is not true or false (usage: expect on-screen TARGET [true|false])"},
+                      BadViewLine{"expect on-screen Thing maybe",
+                                  "'maybe' is not true or false (usage: expect on-screen TARGET [true|false])"},
                       BadViewLine{"expect on-screen", "usage: expect on-screen TARGET [true|false]"},
                       BadViewLine{"expect camera", "usage: expect camera TARGET|none"}));
 

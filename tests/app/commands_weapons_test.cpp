@@ -42,17 +42,18 @@ class WeaponsCommands : public EngineTest {
 };
 
 TEST_F(WeaponsCommands, DamageSendsTheAmountWithNoOwnerToTheTarget) {
-  for (const char* line : {"damage Crate 20", "damage @CommandsDamageTaker 2.5", "damage Lamp 7",
-                           "expect field Crate CommandsDamageTaker.taken 22.5",
-                           "expect field Crate CommandsDamageTaker.hits 2",
-                           "expect field Crate CommandsDamageTaker.had_owner false"})
+  for (const char* line :
+       {"damage Crate 20", "damage @CommandsDamageTaker 2.5", "damage Lamp 7",
+        "expect field Crate CommandsDamageTaker.taken 22.5", "expect field Crate CommandsDamageTaker.hits 2",
+        "expect field Crate CommandsDamageTaker.had_owner false"})
     runner.execute(line);
   EXPECT_EQ(runner.failed(), 0) << out.str();
   EXPECT_EQ(runner.passed(), 3);
 }
 
 TEST_F(WeaponsCommands, DamageStopsOnAMissingTargetOrAnAmountThatIsNotANumber) {
-  for (const char* line : {"damage Nobody 5", "damage Crate lots", "damage Crate \"5\"", "damage Crate", "damage Crate 1 2"})
+  for (const char* line :
+       {"damage Nobody 5", "damage Crate lots", "damage Crate \"5\"", "damage Crate", "damage Crate 1 2"})
     EXPECT_THROW(runner.execute(line), ScenarioError) << line;
   runner.execute("expect field Crate CommandsDamageTaker.hits 0");
   EXPECT_EQ(runner.failed(), 0) << out.str();

@@ -159,8 +159,8 @@ TEST_F(PanelRender, TheLevelCompletePanelLiesOverTheObjectivePopUp) {
   glm::ivec3 outside = p.at(int(home.min.x) + 12, int(home.center().y));
   glm::ivec3 d = glm::abs(inside - outside);
   EXPECT_LE(std::max({d.r, d.g, d.b}), 8)
-      << "restart button " << inside.r << "," << inside.g << "," << inside.b << " against home button " << outside.r << ","
-      << outside.g << "," << outside.b;
+      << "restart button " << inside.r << "," << inside.g << "," << inside.b << " against home button " << outside.r
+      << "," << outside.g << "," << outside.b;
   // And a touch there presses the restart button, not the pop-up.
   PointerTarget* touched = touched_at("LevelPanels/LevelCompletePanel/RestartButton");
   ASSERT_NE(touched, nullptr);

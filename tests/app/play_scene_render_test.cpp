@@ -79,9 +79,9 @@ class RealSceneRender : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!platform_) GTEST_SKIP() << "no GL context can be made (SDL video driver '"
-                                 << (std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default")
-                                 << "'): " << error_;
+    if (!platform_)
+      GTEST_SKIP() << "no GL context can be made (SDL video driver '"
+                   << (std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default") << "'): " << error_;
     register_all_types();
     store_ = Store::in_memory();
     engine_ = std::make_unique<Engine>(EngineConfig{0, false});

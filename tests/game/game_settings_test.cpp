@@ -149,7 +149,8 @@ TEST_F(GameSettingsTest, ThePanelIsHiddenAtStartAndShownAndClosedByItsButtons) {
 }
 
 TEST_F(GameSettingsTest, PerQualityListsMustHoldThreeValues) {
-  std::string rig = R"({"objects": [{"name": "S", "components": [{"type": "GameSettings", "particleCounts": [1, 2]}]}]})";
+  std::string rig =
+      R"({"objects": [{"name": "S", "components": [{"type": "GameSettings", "particleCounts": [1, 2]}]}]})";
   std::string error = load_error(rig);
   EXPECT_NE(error.find("particleCounts"), std::string::npos) << error;
 }

@@ -23,8 +23,9 @@ namespace mm::test {
 namespace {
 
 // `extra` goes at the end of the objects list; `hud` replaces the "GamePanels" object.
-std::string rig(const std::string& extra = "", const std::string& hud =
-    R"({"name": "GamePanels", "children": [{"name": "Score"}, {"name": "Pause"}]})") {
+std::string rig(
+    const std::string& extra = "",
+    const std::string& hud = R"({"name": "GamePanels", "children": [{"name": "Score"}, {"name": "Pause"}]})") {
   return R"({"objects": [
   {"name": "Rig", "components": [{"type": "VehicleTransformControl", "Robot": "Rig/Robot", "ThirdPesonPlayer": "Rig/Player",
      "Car": "Rig/Car", "Bus": "Rig/Bus", "Hellicopter": "Rig/Heli", "ThirdpersonControl": "Rig/TC",
@@ -42,7 +43,8 @@ std::string rig(const std::string& extra = "", const std::string& hud =
   {"name": "Yeah", "components": [{"type": "AudioSource", "clip": {"kind": "tone"}}]},
   {"name": "Cheer", "components": [{"type": "AudioSource", "clip": {"kind": "tone"}}]},
   {"name": "Counter", "components": [{"type": "Text"}, {"type": "ScoreCount", "RequiredScore": 1000, "CountScore": "Counter"}]},
-  )" + hud + (extra.empty() ? "" : ",\n" + extra) + "]}";
+  )" + hud +
+         (extra.empty() ? "" : ",\n" + extra) + "]}";
 }
 
 class Level : public EngineTest {
@@ -93,7 +95,8 @@ TEST_F(Level, AContainerWithFewerThanSevenSourcesPlaysWhatItHasAndNamesTheGap) {
 }
 
 TEST_F(Level, LevelClearWithoutGamePanelsSkipsThatStepAndStillCompletes) {
-  for (const std::string hud : {R"({"name": "NoPanels"})", R"({"name": "GamePanels", "children": [{"name": "Only"}]})"}) {
+  for (const std::string hud :
+       {R"({"name": "NoPanels"})", R"({"name": "GamePanels", "children": [{"name": "Only"}]})"}) {
     store->set_int("count1", 0);
     LevelHandlerImpossibleStatics::levelNo1 = 1;
     load(rig("", hud));

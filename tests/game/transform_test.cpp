@@ -84,7 +84,7 @@ TEST_F(Transform, PaintingGivesEachRendererItsOwnMaterial) {
   frames(6);
   EXPECT_EQ(painted("Rig/Robot/P0"), glm::vec4(1, 0, 0, 1));
   EXPECT_EQ(painted("Rig/Robot/P1"), glm::vec4(-1));  // Red has one texture: P1 keeps its look
-  EXPECT_TRUE(shared->main_texture.empty());             // the material they shared is unchanged
+  EXPECT_TRUE(shared->main_texture.empty());          // the material they shared is unchanged
 }
 
 TEST_F(Transform, EachOfTheSeventeenPartsGetsTheTextureOfItsOwnIndexOnAMaterialOfItsOwn) {
@@ -100,10 +100,13 @@ TEST_F(Transform, EachOfTheSeventeenPartsGetsTheTextureOfItsOwnIndexOnAMaterialO
   load(R"({"objects": [
     {"name": "Rig", "components": [{"type": "VehicleTransformControl", "Robot": "Robot",
        "ThirdpersonControl": "Controls", "VehicleControl": "Controls", "HelliCopControl": "Controls"}]},
-    {"name": "Robot", "children": [)" + parts + R"(]}, {"name": "Controls"},
+    {"name": "Robot", "children": [)" +
+       parts + R"(]}, {"name": "Controls"},
     {"name": "Outside", "components": [{"type": "Renderer"}]},
-    {"name": "Loader", "components": [{"type": "LoadItem", "items": ["Item"], "rend": [)" + rend + R"(],
-       "Red": [)" + red + R"(]}]},
+    {"name": "Loader", "components": [{"type": "LoadItem", "items": ["Item"], "rend": [)" +
+       rend + R"(],
+       "Red": [)" +
+       red + R"(]}]},
     {"name": "Item", "active": false}]})");
   frames(6);
   std::vector<const Material*> materials;

@@ -27,7 +27,9 @@ constexpr glm::vec4 kCloseInk{0.1f, 0.1f, 0.15f, 1.0f};
 ScreenRect part(glm::vec2 screen, glm::vec2 min, glm::vec2 max) { return ScreenRect{screen * min, screen * max}; }
 
 OverlayPiece box(ScreenRect r, glm::vec4 colour, float rounding = 0.0f) { return {r, colour, "", 0.0f, rounding}; }
-OverlayPiece text(ScreenRect r, glm::vec4 colour, std::string s, float size) { return {r, colour, std::move(s), size, 0.0f}; }
+OverlayPiece text(ScreenRect r, glm::vec4 colour, std::string s, float size) {
+  return {r, colour, std::move(s), size, 0.0f};
+}
 
 }  // namespace
 
@@ -121,7 +123,8 @@ std::vector<OverlayPiece> HouseAds::pieces(glm::vec2 screen) const {
     p.push_back(box(button, kCloseFill, 0.5f * button.size().x));
     p.push_back(text(button, kCloseInk, "X", 0.55f * side));
   } else {
-    ScreenRect pill{{screen.x - 2.8f * side, screen.y - 0.85f * side}, {screen.x - 0.15f * side, screen.y - 0.15f * side}};
+    ScreenRect pill{{screen.x - 2.8f * side, screen.y - 0.85f * side},
+                    {screen.x - 0.15f * side, screen.y - 0.15f * side}};
     p.push_back(box(pill, kPill, 0.35f * side));
     p.push_back(text(pill, kLine, countdown_text(), 0.36f * side));
   }

@@ -33,16 +33,16 @@ namespace mm {
 class ThirdPersonCameraRig : public Behaviour {
  public:
   // --- scene settings ---
-  Ref<SceneObject> target;    // the character followed
-  float distance = 6.0f;      // m behind the pivot, on the ground plane, at rest
-  float height = 3.0f;        // m above the target's origin, at rest
-  float look_height = 1.5f;   // m above the target's origin: the pivot, looked at
-  float follow_rate = 8.0f;   // 1/s: how fast a change of offset eases in
-  float drag_speed = 0.25f;   // degrees per UI unit dragged (the reference screen is 1280 wide)
-  float stick_speed = 150.0f; // degrees per second at a full look axis
-  float min_pitch = -10.0f;   // degrees: lowest view (below the pivot's height)
-  float max_pitch = 70.0f;    // degrees: highest view (looking down)
-  float wall_margin = 0.3f;   // m kept between the camera and a wall behind it
+  Ref<SceneObject> target;     // the character followed
+  float distance = 6.0f;       // m behind the pivot, on the ground plane, at rest
+  float height = 3.0f;         // m above the target's origin, at rest
+  float look_height = 1.5f;    // m above the target's origin: the pivot, looked at
+  float follow_rate = 8.0f;    // 1/s: how fast a change of offset eases in
+  float drag_speed = 0.25f;    // degrees per UI unit dragged (the reference screen is 1280 wide)
+  float stick_speed = 150.0f;  // degrees per second at a full look axis
+  float min_pitch = -10.0f;    // degrees: lowest view (below the pivot's height)
+  float max_pitch = 70.0f;     // degrees: highest view (looking down)
+  float wall_margin = 0.3f;    // m kept between the camera and a wall behind it
 
   // Radians about +Y (0 along +Z, positive toward +X): the way the view faces.
   float yaw() const { return yaw_; }

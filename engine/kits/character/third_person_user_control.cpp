@@ -43,8 +43,7 @@ glm::vec3 ThirdPersonUserControl::camera_relative(float h, float v) const {
 
 void ThirdPersonUserControl::start() {
   if (!character())
-    log().errorf("{}: ThirdPersonUserControl has no ThirdPersonCharacter on its object to steer",
-                 object().path());
+    log().errorf("{}: ThirdPersonUserControl has no ThirdPersonCharacter on its object to steer", object().path());
 }
 
 void ThirdPersonUserControl::update() {

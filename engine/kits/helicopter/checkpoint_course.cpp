@@ -17,9 +17,7 @@ void CheckpointCourse::describe(TypeBuilder<CheckpointCourse>& t) {
   t.field("checkpoints", &CheckpointCourse::checkpoints).field("arrow", &CheckpointCourse::arrow);
 }
 
-SceneObject* CheckpointCourse::next_checkpoint() const {
-  return finished() ? nullptr : checkpoints[current_].get();
-}
+SceneObject* CheckpointCourse::next_checkpoint() const { return finished() ? nullptr : checkpoints[current_].get(); }
 
 void CheckpointCourse::start() {
   current_ = 0;
@@ -33,8 +31,7 @@ void CheckpointCourse::start() {
     if (!listener)
       log().errorf("{}: CheckpointCourse: checkpoints[{}] '{}' has no CourseCheckpoint; the course stops there",
                    object().path(), i, cp->path());
-    else
-      listener->CheckpointActivated.add(this, [this, i] { passed(i); });
+    else listener->CheckpointActivated.add(this, [this, i] { passed(i); });
     cp->set_active(i == 0);
   }
   if (SceneObject* a = arrow.get()) a->set_active(!finished());

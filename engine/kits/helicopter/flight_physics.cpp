@@ -26,8 +26,7 @@ glm::vec3 inertia_of(const Collider& collider, float mass) {
       glm::vec3 d2 = d * d;
       return glm::vec3(d2.y + d2.z, d2.x + d2.z, d2.x + d2.y) * (m / 12.0f);
     }
-    case ShapeKind::Mesh:
-      break;
+    case ShapeKind::Mesh: break;
   }
   return glm::vec3(m / 6.0f);  // a unit cube: meshes are never dynamic
 }

@@ -129,7 +129,8 @@ glm::vec3 HelicopterController::vertical_force(glm::vec3 velocity, float mass, f
 
 // Tilt toward the stick (nose down to fly forward, bank to turn sideways), springing back to
 // level; the turn rate follows the yaw input.
-glm::vec3 HelicopterController::angular_acceleration(glm::quat rotation, glm::vec3 spin_rate, const FlightInput& in) const {
+glm::vec3 HelicopterController::angular_acceleration(glm::quat rotation, glm::vec3 spin_rate,
+                                                     const FlightInput& in) const {
   glm::vec3 f = rotation * glm::vec3(0, 0, 1);
   glm::vec3 ahead(f.x, 0.0f, f.z);
   ahead = glm::dot(ahead, ahead) > 1e-6f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);

@@ -33,11 +33,11 @@ struct FlightInput {
 
 class HelicopterController : public Behaviour {
  public:
-  float climb_speed = 6.0f;       // m/s at full lift
-  float max_tilt = 25.0f;         // degrees of pitch and of bank at full stick
-  float yaw_speed = 90.0f;        // deg/s at full yaw
-  float horizontal_drag = 0.4f;   // 1/s: share of horizontal speed the air takes away
-  float spool_up_time = 2.0f;     // s from standstill to full power
+  float climb_speed = 6.0f;          // m/s at full lift
+  float max_tilt = 25.0f;            // degrees of pitch and of bank at full stick
+  float yaw_speed = 90.0f;           // deg/s at full yaw
+  float horizontal_drag = 0.4f;      // 1/s: share of horizontal speed the air takes away
+  float spool_up_time = 2.0f;        // s from standstill to full power
   float main_rotor_speed = 1080.0f;  // deg/s at full power, about the rotor's local +Y
   float tail_rotor_speed = 1800.0f;  // deg/s at full power, about the rotor's local +X
   Ref<SceneObject> main_rotor;

@@ -27,7 +27,8 @@ void Listeners::invoke() {
 }
 
 std::size_t Listeners::size() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alive(); }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alive(); }));
 }
 
 }  // namespace mm

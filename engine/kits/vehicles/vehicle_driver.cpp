@@ -14,9 +14,9 @@ namespace mm {
 namespace {
 
 constexpr int kGears = 5;
-constexpr float kRollingForward = 1.0f;   // m/s: above it, pulling back brakes instead of reversing
-constexpr float kSlideSpeed = 3.0f;       // m/s sideways: the tyres squeal
-constexpr float kHardBrakeSpeed = 6.0f;   // m/s: braking hard above it squeals too
+constexpr float kRollingForward = 1.0f;  // m/s: above it, pulling back brakes instead of reversing
+constexpr float kSlideSpeed = 3.0f;      // m/s sideways: the tyres squeal
+constexpr float kHardBrakeSpeed = 6.0f;  // m/s: braking hard above it squeals too
 
 }  // namespace
 
@@ -113,11 +113,11 @@ bool VehicleDriver::sync_vehicle(PhysicsWorld& w, BodyId body) {
     failed_body_ = body;
     vehicle_ = {};
     if (built_wheels_.empty())
-      log().errorf("{}: VehicleDriver: no wheels: list them in 'wheels' or put VehicleWheel components under "
-                   "the vehicle",
-                   object().path());
-    else
-      log().errorf("{}: VehicleDriver: the vehicle cannot be built: {}", object().path(), e.what());
+      log().errorf(
+          "{}: VehicleDriver: no wheels: list them in 'wheels' or put VehicleWheel components under "
+          "the vehicle",
+          object().path());
+    else log().errorf("{}: VehicleDriver: the vehicle cannot be built: {}", object().path(), e.what());
     return false;
   }
 }

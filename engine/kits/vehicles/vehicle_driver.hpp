@@ -38,22 +38,22 @@ class PhysicsWorld;
 class VehicleDriver : public Behaviour {
  public:
   std::vector<VehicleWheelSetup> wheels;
-  float engine_force = 4000.0f;    // N at full throttle, shared by the driven wheels
-  float brake_force = 9000.0f;     // N at full brake, shared by all wheels
-  float max_steer_angle = 30.0f;   // degrees at full steer
-  float top_speed = 40.0f;         // m/s forward; the engine stops pushing above it
-  float reverse_speed = 8.0f;      // m/s backward
+  float engine_force = 4000.0f;        // N at full throttle, shared by the driven wheels
+  float brake_force = 9000.0f;         // N at full brake, shared by all wheels
+  float max_steer_angle = 30.0f;       // degrees at full steer
+  float top_speed = 40.0f;             // m/s forward; the engine stops pushing above it
+  float reverse_speed = 8.0f;          // m/s backward
   float suspension_stiffness = 30.0f;  // N per metre of compression per kg of chassis, per wheel
-  float grip = 2.0f;               // tyre friction; higher slides less
-  float crash_impulse = 3000.0f;   // N s: a collision harder than this plays the crash sound
+  float grip = 2.0f;                   // tyre friction; higher slides less
+  float crash_impulse = 3000.0f;       // N s: a collision harder than this plays the crash sound
   Ref<SceneObject> chassis;
   Ref<SceneObject> wheel_colliders;
 
   // m/s along the chassis's forward (negative backwards), as of the last physics step.
   float speed() const { return speed_; }
-  float speed_kmh() const;  // unsigned, for the speedometer
+  float speed_kmh() const;            // unsigned, for the speedometer
   int gear() const { return gear_; }  // 1..5 forward, -1 reverse
-  bool has_wheels() const;  // the raycast vehicle is on the body now
+  bool has_wheels() const;            // the raycast vehicle is on the body now
   const VehicleSounds& sounds() const { return sounds_; }
 
   void start() override;

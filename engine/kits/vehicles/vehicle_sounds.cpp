@@ -39,9 +39,10 @@ bool VehicleSounds::bind(SceneObject& root, Log& log) {
     found += s != nullptr;
   }
   if (found < static_cast<int>(kVehicleSoundCount))
-    log.warningf("{}: '{}' holds {} of the 7 sound sources (engine, idle, skid, crash, wind, horn, gear "
-                 "by name or in that order); the missing ones stay silent",
-                 root.path(), kVehicleSoundContainer, found);
+    log.warningf(
+        "{}: '{}' holds {} of the 7 sound sources (engine, idle, skid, crash, wind, horn, gear "
+        "by name or in that order); the missing ones stay silent",
+        root.path(), kVehicleSoundContainer, found);
   bound_ = true;
   return true;
 }

@@ -30,8 +30,8 @@ std::vector<VehicleWheelSetup> wheels_under(const SceneObject& root) {
   std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
     for (const auto& c : o.components())
       if (const auto* w = dynamic_cast<const VehicleWheel*>(c.get()))
-        out.push_back({to_local * (o.position() - root.position()), w->radius, w->suspension, w->steering,
-                       w->driven, w->visual});
+        out.push_back(
+            {to_local * (o.position() - root.position()), w->radius, w->suspension, w->steering, w->driven, w->visual});
     for (const SceneObject* child : o.children()) visit(*child);
   };
   for (const SceneObject* child : root.children()) visit(*child);

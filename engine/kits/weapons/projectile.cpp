@@ -6,9 +6,7 @@ namespace mm {
 
 namespace {
 
-bool within(const SceneObject& o, const SceneObject* root) {
-  return root && (&o == root || o.is_descendant_of(root));
-}
+bool within(const SceneObject& o, const SceneObject* root) { return root && (&o == root || o.is_descendant_of(root)); }
 
 void launch_all(SceneObject& o, const LaunchInfo& info) {
   for (const auto& c : o.components())

@@ -33,8 +33,7 @@ const TargetList& targets_of(Engine& engine, std::string_view tag) {
   return kNone;
 }
 
-SceneObject* nearest_target(Engine& engine, const std::vector<std::string>& tags, glm::vec3 from,
-                            float max_distance) {
+SceneObject* nearest_target(Engine& engine, const std::vector<std::string>& tags, glm::vec3 from, float max_distance) {
   SceneObject* best = nullptr;
   float best_distance = max_distance;
   for (const std::string& tag : tags)

@@ -40,7 +40,6 @@ const TargetList& targets_of(Engine& engine, std::string_view tag);
 
 // The nearest active object carrying one of `tags`, strictly nearer than `max_distance`
 // (metres) to `from`, through the target finder; null when there is none.
-SceneObject* nearest_target(Engine& engine, const std::vector<std::string>& tags, glm::vec3 from,
-                            float max_distance);
+SceneObject* nearest_target(Engine& engine, const std::vector<std::string>& tags, glm::vec3 from, float max_distance);
 
 }  // namespace mm

@@ -45,9 +45,10 @@ void WeaponController::refuse(int index, const char* what) {
   if (warned_) return;
   warned_ = true;
   bool inside = index >= 0 && index < weapon_count();
-  log().warningf("{}: WeaponController cannot {} weapon {}: {} (it has {} launchers; later requests "
-                 "like this are ignored silently)",
-                 object().path(), what, index, inside ? "that launcher is gone" : "no such index", weapon_count());
+  log().warningf(
+      "{}: WeaponController cannot {} weapon {}: {} (it has {} launchers; later requests "
+      "like this are ignored silently)",
+      object().path(), what, index, inside ? "that launcher is gone" : "no such index", weapon_count());
 }
 
 void WeaponController::describe(TypeBuilder<WeaponController>& t) {

@@ -19,18 +19,18 @@ namespace mm {
 
 class WeaponLauncher : public Behaviour {
  public:
-  float fire_rate = 5.0f;     // shots per second; 0 or less: one per frame at most
-  int ammo = -1;              // rounds left; -1: unlimited
-  int ammo_max = -1;          // rounds after a reload; 0 or less: no reloads
-  float reload_time = 1.0f;   // seconds of game time
-  bool auto_reload = true;    // reloads by itself once the last round has left
-  float spread = 0.0f;        // degrees: each shot turns by up to this, up or down and sideways
-  Template projectile;        // copied at the muzzle for each shot; its projectiles are launched
-  Template muzzle_flash;      // copied as a child of the muzzle for each shot
+  float fire_rate = 5.0f;               // shots per second; 0 or less: one per frame at most
+  int ammo = -1;                        // rounds left; -1: unlimited
+  int ammo_max = -1;                    // rounds after a reload; 0 or less: no reloads
+  float reload_time = 1.0f;             // seconds of game time
+  bool auto_reload = true;              // reloads by itself once the last round has left
+  float spread = 0.0f;                  // degrees: each shot turns by up to this, up or down and sideways
+  Template projectile;                  // copied at the muzzle for each shot; its projectiles are launched
+  Template muzzle_flash;                // copied as a child of the muzzle for each shot
   std::vector<std::string> target_tag;  // tags of what it aims at; the target goes to missiles
-  bool aim_at_target = false;  // turn each shot toward the nearest target
-  float aim_range = 300.0f;    // metres: targets farther away are not taken
-  Ref<AudioSource> sound;      // played from the start with each shot
+  bool aim_at_target = false;           // turn each shot toward the nearest target
+  float aim_range = 300.0f;             // metres: targets farther away are not taken
+  Ref<AudioSource> sound;               // played from the start with each shot
 
   // True when a shot left.
   bool try_shoot();

@@ -111,8 +111,9 @@ TEST_F(AnimatorTest, BadStateListsAreLoadErrorsThatSayWhatIsWrong) {
       {R"([{"name": "A"}])", R"(, "default_state": "Run")", "default_state 'Run'"},
   };
   for (const Case& c : cases) {
-    std::string error = load_error(std::string(R"({"objects": [{"name": "Hero", "components": [{"type": "Animator", "states": )") +
-                                   c.states + c.extra + "}]}]}");
+    std::string error =
+        load_error(std::string(R"({"objects": [{"name": "Hero", "components": [{"type": "Animator", "states": )") +
+                   c.states + c.extra + "}]}]}");
     EXPECT_NE(error.find("Hero"), std::string::npos) << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }

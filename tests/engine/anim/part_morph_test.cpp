@@ -98,7 +98,8 @@ TEST_F(PartMorphTest, PartsWithoutPosesStayPutWithOneWarning) {
 }
 
 TEST_F(PartMorphTest, ANonPositiveDurationIsALoadError) {
-  std::string error = load_error(R"({"objects": [{"name": "M", "components": [{"type": "PartMorph", "duration": 0}]}]})");
+  std::string error =
+      load_error(R"({"objects": [{"name": "M", "components": [{"type": "PartMorph", "duration": 0}]}]})");
   EXPECT_NE(error.find("duration must be above 0"), std::string::npos) << error;
 }
 

@@ -26,7 +26,8 @@ TEST_F(CrossFadeTest, WeightsMoveFromTheOldClipToTheNewOverTheFade) {
     float idle, walking;
   };
   // 0.3 s fade at 60 frames per second: 6 frames = 0.1 s = a third of the way.
-  const Step steps[] = {{0, 1.0f, 0.0f}, {6, 2.0f / 3, 1.0f / 3}, {6, 1.0f / 3, 2.0f / 3}, {6, 0.0f, 1.0f}, {30, 0.0f, 1.0f}};
+  const Step steps[] = {
+      {0, 1.0f, 0.0f}, {6, 2.0f / 3, 1.0f / 3}, {6, 1.0f / 3, 2.0f / 3}, {6, 0.0f, 1.0f}, {30, 0.0f, 1.0f}};
   for (const Step& s : steps) {
     frames(s.frames);
     EXPECT_NEAR(anim->weight("Idle"), s.idle, 1e-5) << "after " << s.frames;

@@ -104,8 +104,9 @@ TEST(AudioClip, BadRecipesAreLoadErrorsNamingTheObjectAndField) {
     std::string error;
     auto scene = content.build_scene_from_json(
         engine, "T",
-        nlohmann::json::parse(std::string(R"({"objects": [{"name": "Horn", "components": [{"type": "AudioSource", "clip": )") +
-                              c.clip + "}]}]}"),
+        nlohmann::json::parse(
+            std::string(R"({"objects": [{"name": "Horn", "components": [{"type": "AudioSource", "clip": )") + c.clip +
+            "}]}]}"),
         "horn.json", &error);
     EXPECT_EQ(scene, nullptr) << c.clip;
     EXPECT_NE(error.find("Horn"), std::string::npos) << error;

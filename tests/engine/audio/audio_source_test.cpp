@@ -88,8 +88,8 @@ TEST_F(AudioTest, TheNullBackendRecordsEveryCallInOrder) {
   horn->Stop();
   horn->Stop();  // already stopped: nothing to tell
   motor->set_volume(0.25f);
-  EXPECT_EQ(calls->call_lines(),
-            (Lines{"start Horn", "start Motor", "pitch Motor", "pause Motor", "resume Motor", "stop Horn", "volume Motor"}));
+  EXPECT_EQ(calls->call_lines(), (Lines{"start Horn", "start Motor", "pitch Motor", "pause Motor", "resume Motor",
+                                        "stop Horn", "volume Motor"}));
   EXPECT_DOUBLE_EQ(calls->calls()[2].value, 0.5);
   EXPECT_DOUBLE_EQ(calls->calls().back().value, 0.25);
 }
@@ -101,7 +101,8 @@ TEST_F(AudioTest, APausedGameFreezesGameSoundsButNotInterfaceSounds) {
   button->Play();
   horn->Play();  // started during the pause: held at its start
   frames(1);
-  EXPECT_EQ(calls->call_lines(), (Lines{"start Motor", "start Button", "start Horn", "pause Horn", "pause Music", "pause Motor"}))
+  EXPECT_EQ(calls->call_lines(),
+            (Lines{"start Motor", "start Button", "start Horn", "pause Horn", "pause Music", "pause Motor"}))
       << "the horn is held as it starts; the rest at the frame's end, in the order they started";
   frames(59);
   EXPECT_NEAR(motor->time(), 0.1, 1e-9);

@@ -31,8 +31,9 @@ TEST(Asserts, AReleaseBuildLogsTheFirstFailureOfAPlaceOncePerEngineAndGoesOn) {
 #else
 TEST(Asserts, ADebugBuildStopsWithThePlaceTheConditionAndTheLikelyCause) {
   EXPECT_EQ(half_of_even(4), 2);
-  EXPECT_DEATH(half_of_even(3),
-               "assert_test.cpp:[0-9]+: assertion failed: x % 2 == 0\n  likely cause: an odd number reached half_of_even");
+  EXPECT_DEATH(
+      half_of_even(3),
+      "assert_test.cpp:[0-9]+: assertion failed: x % 2 == 0\n  likely cause: an odd number reached half_of_even");
 }
 #endif
 

@@ -34,9 +34,9 @@ TEST_F(FrameOrder, RunsEveryStepOfAFrameInTheDocumentedOrder) {
   get("A").call_later("Bump", 0.0);
   get("A").object().scene().destroy(get("A").object());
   frames(1, Time::kFixedStep);  // exactly one physics step
-  EXPECT_EQ(journal(), (std::vector<std::string>{"sys:input", "a:start", "a:fixed", "sys:physics", "sys:reports",
-                                                 "a:update", "a:Bump", "a:late", "sys:late", "a:disable", "a:destroy",
-                                                 "sys:render"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"sys:input", "a:start", "a:fixed", "sys:physics", "sys:reports", "a:update",
+                                      "a:Bump", "a:late", "sys:late", "a:disable", "a:destroy", "sys:render"}));
 }
 
 TEST_F(FrameOrder, PhysicsStepsFollowGameTimeAndAreCappedPerFrame) {

@@ -90,7 +90,7 @@ TEST_F(Objects, ReparentingKeepsTheWorldPose) {
 
 // A parent that would make a cycle, or one in another scene, is a programming error.
 struct BadParent {
-  const char* what;  // the test name's last part
+  const char* what;                                                // the test name's last part
   std::function<SceneObject&(Scene& scene, Scene& other)> parent;  // for "P"; Q is P's child
   const char* cause;
 };
@@ -115,13 +115,13 @@ TEST_P(RefusedParents, AreAProgrammingError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedParents,
-    ::testing::Values(
-        BadParent{"ItsOwnChild", [](Scene& s, Scene&) -> SceneObject& { return *s.find_path("P/Q"); },
-                  "set_parent: P cannot go under P/Q, itself or one of its children"},
-        BadParent{"Itself", [](Scene& s, Scene&) -> SceneObject& { return *s.find_path("P"); },
-                  "set_parent: P cannot go under P, itself or one of its children"},
-        BadParent{"AnotherScenesObject", [](Scene&, Scene& other) -> SceneObject& { return other.create_object("Far"); },
-                  "set_parent: P cannot go under Far of another scene"}),
+    ::testing::Values(BadParent{"ItsOwnChild", [](Scene& s, Scene&) -> SceneObject& { return *s.find_path("P/Q"); },
+                                "set_parent: P cannot go under P/Q, itself or one of its children"},
+                      BadParent{"Itself", [](Scene& s, Scene&) -> SceneObject& { return *s.find_path("P"); },
+                                "set_parent: P cannot go under P, itself or one of its children"},
+                      BadParent{"AnotherScenesObject",
+                                [](Scene&, Scene& other) -> SceneObject& { return other.create_object("Far"); },
+                                "set_parent: P cannot go under Far of another scene"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Objects, ActivationWakesOnceAndReportsEachChangeOfLiveness) {
@@ -138,7 +138,8 @@ TEST_F(Objects, ActivationWakesOnceAndReportsEachChangeOfLiveness) {
   p.set_active(false);
   p.set_active(true);
   c.set_active(false);
-  EXPECT_EQ(journal(), (std::vector<std::string>{"c:created", "c:awake", "c:enable", "c:disable", "c:enable", "c:disable"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"c:created", "c:awake", "c:enable", "c:disable", "c:enable", "c:disable"}));
 }
 
 TEST_F(Objects, ATemplateCopyIsPlacedWakesAndStartsBeforeItsFirstUpdate) {
@@ -159,9 +160,9 @@ TEST_F(Objects, ATemplateCopyIsPlacedWakesAndStartsBeforeItsFirstUpdate) {
   EXPECT_NEAR(glm::distance(copy->position(), vec3(5, 0, 0)), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::distance(copy->find_child("Glow")->position(), vec3(5, 1, 0)), 0.0f, 1e-5f);
   frames(1, 0.001);
-  EXPECT_EQ(journal(), (std::vector<std::string>{"spark:created", "spark:awake", "spark:enable", "host:start",
-                                                 "spark:start", "host:update", "spark:update", "host:late",
-                                                 "spark:late"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"spark:created", "spark:awake", "spark:enable", "host:start", "spark:start",
+                                      "host:update", "spark:update", "host:late", "spark:late"}));
 }
 
 TEST_F(Objects, WithoutASceneSourceLoadsAndCopiesFailWithTheReason) {
@@ -218,7 +219,8 @@ TEST_F(Objects, APublishedInstanceReadsAsNoneOnceItsSceneIsGone) {
 }
 
 TEST(WebAddresses, OnlyHttpAndHttpsWithoutControlCharactersAreOpened) {
-  for (const char* ok : {"https://example.org/privacy", "HTTP://example.org", "http://a.b/c?d=e&f"}) EXPECT_TRUE(is_web_address(ok)) << ok;
+  for (const char* ok : {"https://example.org/privacy", "HTTP://example.org", "http://a.b/c?d=e&f"})
+    EXPECT_TRUE(is_web_address(ok)) << ok;
   for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "ftp://x.org", "https://a.org/\n-x",
                           "https://a b.org", "-https://a.org", ""})
     EXPECT_FALSE(is_web_address(bad)) << bad;

@@ -76,8 +76,9 @@ TEST_F(Operations, AMemberFunctionThatIsNoOperationIsALoggedErrorAndDoesNotRun) 
   EXPECT_FALSE(invoke_operation(get("A"), &Probe::NotAnOperation));
   EXPECT_TRUE(journal().empty());
   ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
-  EXPECT_NE(std::prev(engine.log().end())->text.find("A: Probe.invoke_operation: the member function given is not a "
-                                                     "registered operation of Probe (" __FILE__ ":"),
+  EXPECT_NE(std::prev(engine.log().end())
+                ->text.find("A: Probe.invoke_operation: the member function given is not a "
+                            "registered operation of Probe (" __FILE__ ":"),
             std::string::npos)
       << std::prev(engine.log().end())->text;
 }
@@ -114,11 +115,13 @@ TEST_F(Operations, AMessageWithAnArgumentOfAnotherTypeIsAProgrammingError) {
   EXPECT_EQ(send_message(t, "ApplyDamage"), 1);         // nothing at all
   EXPECT_FLOAT_EQ(get<Target>("T").taken, 0);
   ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
-  EXPECT_NE(std::prev(engine.log().end())->text.find("Target message 'ApplyDamage' was sent an argument of another type"),
-            std::string::npos)
+  EXPECT_NE(
+      std::prev(engine.log().end())->text.find("Target message 'ApplyDamage' was sent an argument of another type"),
+      std::string::npos)
       << std::prev(engine.log().end())->text;
 #else
-  EXPECT_DEATH(send_message(t, "ApplyDamage", 10.0f), "Target message 'ApplyDamage' was sent an argument of another type");
+  EXPECT_DEATH(send_message(t, "ApplyDamage", 10.0f),
+               "Target message 'ApplyDamage' was sent an argument of another type");
 #endif
   EXPECT_EQ(send_message(t, "ApplyDamage", Hit{2}), 1);
   EXPECT_FLOAT_EQ(get<Target>("T").taken, 2);

@@ -10,8 +10,7 @@ using std::chrono::milliseconds;
 // Holds the thread for at least `ms` of wall time.
 void spin(double ms) {
   auto until = StepTimes::Clock::now() + std::chrono::duration<double, std::milli>(ms);
-  while (StepTimes::Clock::now() < until) {
-  }
+  while (StepTimes::Clock::now() < until) {}
 }
 
 TEST(StepTimes, AveragesTheLastWindowOfFramesAndForgetsOlderOnes) {

@@ -222,7 +222,8 @@ TEST_F(Timelines, AMemberFunctionThatIsNoOperationIsReportedAtTheCallAndNeverRun
   ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);  // at the call, not when it would fall due
   const std::string& line = std::prev(engine.log().end())->text;
   EXPECT_NE(line.find("P/T: Timeline.call_later: the member function given is not a registered operation"),
-            std::string::npos) << line;
+            std::string::npos)
+      << line;
   EXPECT_NE(line.find("timelines_test.cpp"), std::string::npos) << line;  // where the call is
   frames(10);
   EXPECT_EQ(t->calls, 0);

@@ -42,7 +42,8 @@ TEST_F(FieldContexts, InATemplatePathsStartAtItsRootByItsNameInTheFile) {
   FieldContext ctx(content, rig, "Rig");
   EXPECT_EQ(ctx.object("Rig"), &rig);
   EXPECT_EQ(ctx.object("Rig/Robot"), &robot);
-  EXPECT_EQ(error_of(ctx, "Copy/Robot"), "no object at path 'Copy/Robot' (paths in a template start at its root 'Rig')");
+  EXPECT_EQ(error_of(ctx, "Copy/Robot"),
+            "no object at path 'Copy/Robot' (paths in a template start at its root 'Rig')");
   EXPECT_EQ(error_of(ctx, "Rig/Robot/Arm"), "no object at path 'Rig/Robot/Arm' ('Rig/Robot' has no child 'Arm')");
 }
 

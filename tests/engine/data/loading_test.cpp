@@ -20,9 +20,9 @@ TEST_F(Loading, ATemplateFileCopyIsPlacedWiredToItselfAndStartsBeforeItsFirstUpd
   // Its reference inside the template points into the copy, not the template file.
   EXPECT_EQ(copy->get_component<Probe>()->other.get(), copy->find_child("Glow"));
   frames(1, 0.001);
-  EXPECT_EQ(journal(), (std::vector<std::string>{"spark:created", "spark:awake", "spark:enable", "host:start",
-                                                 "spark:start", "host:update", "spark:update", "host:late",
-                                                 "spark:late"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"spark:created", "spark:awake", "spark:enable", "host:start", "spark:start",
+                                      "host:update", "spark:update", "host:late", "spark:late"}));
 }
 
 TEST_F(Loading, ABrokenSceneFileLeavesTheRunningSceneAsItWas) {

@@ -27,8 +27,11 @@ TEST_F(ObjectPaths, EachNameIsLookedUpAmongTheChildrenOfTheOneBefore) {
     SceneObject* object;
   };
   const Case cases[] = {
-      {"Rig", &rig},  // the first of the two roots named so {"Rig/Robot", &robot}, {"Rig/Robot/Arm", &arm}, {"Rig/Car", &car}, {"Ui", &ui},
-      {"Robot", nullptr}, {"Rig/Arm", nullptr}, {"Ui/Robot", nullptr},
+      {"Rig", &rig},  // the first of the two roots named so {"Rig/Robot", &robot}, {"Rig/Robot/Arm", &arm}, {"Rig/Car",
+                      // &car}, {"Ui", &ui},
+      {"Robot", nullptr},
+      {"Rig/Arm", nullptr},
+      {"Ui/Robot", nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(find_by_path(scene.roots(), c.path), c.object) << c.path;

@@ -54,8 +54,8 @@ TEST_F(Registry, AStaticRegisteredAgainForAnotherVariableIsAProgrammingError) {
 #ifdef NDEBUG
   TypeRegistry::get().add_static("Levels.levelNo1", &other);
   ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);
-  EXPECT_NE(std::prev(engine.log().end())->text.find(
-                "the static field Levels.levelNo1 is registered twice, for two different variables"),
+  EXPECT_NE(std::prev(engine.log().end())
+                ->text.find("the static field Levels.levelNo1 is registered twice, for two different variables"),
             std::string::npos)
       << std::prev(engine.log().end())->text;
   g_level = 2;
@@ -83,18 +83,22 @@ TEST_F(Registry, RecordsAndCallBindingsAreReadAndCheckedFromSceneFiles) {
   auto late = content.build_scene_from_json(engine, "T", nlohmann::json::parse(R"({"objects": [
     {"name": "Ui", "components": [{"type": "Shop", "onClick": [{"target": "@Probe", "call": "Probe.Add", "arg": 5}]}]},
     {"name": "Off", "active": false, "components": [{"type": "Probe"}]},
-    {"name": "On", "components": [{"type": "Probe"}]}]})"), "t.json", &error);
+    {"name": "On", "components": [{"type": "Probe"}]}]})"),
+                                            "t.json", &error);
   ASSERT_TRUE(late) << error;
   engine.start_scene(std::move(late));
   EXPECT_TRUE(invoke(get<Shop>("Ui").onClick[0], *engine.scene()));
   EXPECT_EQ(get("On").count, 5);
   EXPECT_EQ(get("Off").count, 0);
 
-  for (const char* bad : {R"({"target": "@Target", "call": "Probe.Bump"})", R"({"target": "Shop", "call": "Probe.Nope"})", R"({"target": "Shop", "call": "Probe.Add"})",
-                          R"({"target": "Shop", "call": "Target.ApplyDamage"})", R"({"target": "Shop", "call": "Bump"})",
-                          R"({"target": "Shop", "call": "Probe.Bump", "arg": 1})"}) {
-    std::string file = std::string(R"({"objects": [{"name": "Shop", "components": [{"type": "Probe"}, {"type": "Shop", "onClick": [)") +
-                       bad + "]}]}]}";
+  for (const char* bad :
+       {R"({"target": "@Target", "call": "Probe.Bump"})", R"({"target": "Shop", "call": "Probe.Nope"})",
+        R"({"target": "Shop", "call": "Probe.Add"})", R"({"target": "Shop", "call": "Target.ApplyDamage"})",
+        R"({"target": "Shop", "call": "Bump"})", R"({"target": "Shop", "call": "Probe.Bump", "arg": 1})"}) {
+    std::string file =
+        std::string(
+            R"({"objects": [{"name": "Shop", "components": [{"type": "Probe"}, {"type": "Shop", "onClick": [)") +
+        bad + "]}]}]}";
     EXPECT_NE(load_error(file).find("Shop.onClick: entry 0: call"), std::string::npos) << load_error(file);
   }
 }

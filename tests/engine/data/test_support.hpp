@@ -38,7 +38,10 @@ class Probe : public Behaviour {
   void late_update() override { note("late"); }
   void on_destroy() override { note("destroy"); }
 
-  void Bump() { ++count; note("Bump"); }
+  void Bump() {
+    ++count;
+    note("Bump");
+  }
   void Add(int n) { count += n; }
   void Rename(const std::string& s) { label = s; }
 
@@ -83,7 +86,6 @@ inline void register_test_types() {
   register_type<SceneSwitcher, Behaviour>("SceneSwitcher");
   register_type<StaticReader, Behaviour>("StaticReader");
 }
-
 
 // An engine on a content folder in tests/fixtures/content, with the test types registered.
 class EngineTest : public ::testing::Test {

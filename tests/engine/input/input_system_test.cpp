@@ -56,9 +56,9 @@ TEST_F(InputStep, APressMadeBetweenFramesIsSeenByEveryStepOfExactlyOneFrame) {
   input->script().pointer_up({5, 5});
   input->script().key("W", false);
   frames(2, 0.02);
-  EXPECT_EQ(echo->seen, (std::vector<std::string>{"1 fixed:down", "1 fixed:W pressed", "1 update:down",
-                                                  "1 update:W pressed", "3 fixed:up", "3 fixed:W released",
-                                                  "3 update:up", "3 update:W released"}));
+  EXPECT_EQ(echo->seen,
+            (std::vector<std::string>{"1 fixed:down", "1 fixed:W pressed", "1 update:down", "1 update:W pressed",
+                                      "3 fixed:up", "3 fixed:W released", "3 update:up", "3 update:W released"}));
   EXPECT_TRUE(reader->saw_down);  // polled early, once: the edges were not cleared twice
 }
 

@@ -115,17 +115,13 @@ TEST_P(Axes, SumTheOriginsAndClampToPlusMinusOne) {
   EXPECT_FLOAT_EQ(c.axis(a.name), a.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Axes,
-                         ::testing::Values(AxisCase{"Horizontal", 0.25f, 0.0f, 0.25f},
-                                           AxisCase{"Horizontal", 2.5f, 0.0f, 1.0f},
-                                           AxisCase{"Vertical", -3.0f, 0.0f, -1.0f},
-                                           AxisCase{"Vertical", 0.7f, 0.6f, 1.0f},
-                                           AxisCase{"Vertical", 0.7f, -0.2f, 0.5f},
-                                           AxisCase{"Look X", 0.4f, 0.4f, 0.8f},
-                                           AxisCase{"Look Y", -1.5f, 0.0f, -1.0f},
-                                           AxisCase{"Horizontal", NAN, 0.5f, 0.5f},
-                                           AxisCase{"Sideways", 0.5f, 0.5f, 0.0f},
-                                           AxisCase{"horizontal", 0.5f, 0.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Axes,
+    ::testing::Values(AxisCase{"Horizontal", 0.25f, 0.0f, 0.25f}, AxisCase{"Horizontal", 2.5f, 0.0f, 1.0f},
+                      AxisCase{"Vertical", -3.0f, 0.0f, -1.0f}, AxisCase{"Vertical", 0.7f, 0.6f, 1.0f},
+                      AxisCase{"Vertical", 0.7f, -0.2f, 0.5f}, AxisCase{"Look X", 0.4f, 0.4f, 0.8f},
+                      AxisCase{"Look Y", -1.5f, 0.0f, -1.0f}, AxisCase{"Horizontal", NAN, 0.5f, 0.5f},
+                      AxisCase{"Sideways", 0.5f, 0.5f, 0.0f}, AxisCase{"horizontal", 0.5f, 0.0f, 0.0f}));
 
 TEST(TouchControls, TheFreeDragSumsThisFramesMovesOfTouchesTheUiDidNotTake) {
   TouchControls c;

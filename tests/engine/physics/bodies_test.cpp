@@ -62,7 +62,7 @@ TEST_P(RestingBody, falls_and_comes_to_rest_on_the_ground_with_one_contact_entry
       EXPECT_EQ(e.a_user, 1000u);
       EXPECT_EQ(e.b_user, 7u);
       EXPECT_NEAR(e.normal.y, -1.0f, 1e-3f);  // on the body, toward the ground
-      EXPECT_NEAR(e.point.y, 0.0f, 0.1f);  // it lands up to a step deep
+      EXPECT_NEAR(e.point.y, 0.0f, 0.1f);     // it lands up to a step deep
       EXPECT_GT(e.impulse, 0.0f);
     }
   }
@@ -71,14 +71,13 @@ TEST_P(RestingBody, falls_and_comes_to_rest_on_the_ground_with_one_contact_entry
   EXPECT_LT(glm::length(world.velocity(body)), 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, RestingBody,
-    testing::Values(RestCase{"box", box_def({0, 3, 0}), false, 0.5f},
-                    RestCase{"sphere", sphere_def({0, 2, 0}, 0.4f), false, 0.4f},
-                    RestCase{"box_on_mesh", box_def({0, 3, 0}), true, 0.5f},
-                    RestCase{"box_with_centre_offset", offset_box(), false, 0.0f},
-                    RestCase{"scaled_box", scaled_box(), false, 1.0f}),
-    [](const testing::TestParamInfo<RestCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, RestingBody,
+                         testing::Values(RestCase{"box", box_def({0, 3, 0}), false, 0.5f},
+                                         RestCase{"sphere", sphere_def({0, 2, 0}, 0.4f), false, 0.4f},
+                                         RestCase{"box_on_mesh", box_def({0, 3, 0}), true, 0.5f},
+                                         RestCase{"box_with_centre_offset", offset_box(), false, 0.0f},
+                                         RestCase{"scaled_box", scaled_box(), false, 1.0f}),
+                         [](const testing::TestParamInfo<RestCase>& i) { return std::string(i.param.name); });
 
 TEST(DisabledBody, lets_a_box_fall_through_and_blocks_again_once_enabled) {
   PhysicsWorld world;
@@ -139,10 +138,8 @@ TEST_P(FrozenRotation, decides_whether_a_capsule_pushed_at_its_top_stays_upright
   run(world, 25);
   float upright = (world.pose(capsule).rotation * glm::vec3(0, 1, 0)).y;
   EXPECT_GT(world.pose(capsule).position.x, 0.1f) << "the push moves it either way";
-  if (freeze)
-    EXPECT_GT(upright, 0.999f);
-  else
-    EXPECT_LT(upright, 0.95f);
+  if (freeze) EXPECT_GT(upright, 0.999f);
+  else EXPECT_LT(upright, 0.95f);
 }
 
 INSTANTIATE_TEST_SUITE_P(FreezeOnAndOff, FrozenRotation, testing::Bool());
@@ -242,28 +239,32 @@ TEST_P(RejectedDefinition, throws_an_error_naming_the_field) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, RejectedDefinition,
-    testing::Values(
-        BadDef{"flat_box", [](BodyDef& d) { d.shape.half_extents.y = 0; }, "shape.half_extents"},
-        BadDef{"negative_radius", [](BodyDef& d) { d.shape.kind = ShapeKind::Sphere; d.shape.radius = -1; }, "shape.radius"},
-        BadDef{"negative_mass", [](BodyDef& d) { d.mass = -1; }, "mass"},
-        BadDef{"no_layer", [](BodyDef& d) { d.layer = 0; }, "layer"},
-        BadDef{"nan_position", [](BodyDef& d) { d.position.x = std::nanf(""); }, "position"},
-        BadDef{"zero_scale", [](BodyDef& d) { d.scale.z = 0; }, "scale"},
-        BadDef{"dynamic_mesh",
-               [](BodyDef& d) {
-                 d.shape.kind = ShapeKind::Mesh;
-                 d.shape.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
-                 d.shape.indices = {0, 1, 2};
-               },
-               "shape.kind"},
-        BadDef{"index_past_the_vertices",
-               [](BodyDef& d) {
-                 d.mass = 0;
-                 d.shape.kind = ShapeKind::Mesh;
-                 d.shape.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
-                 d.shape.indices = {0, 1, 3};
-               },
-               "shape.indices"}),
+    testing::Values(BadDef{"flat_box", [](BodyDef& d) { d.shape.half_extents.y = 0; }, "shape.half_extents"},
+                    BadDef{"negative_radius",
+                           [](BodyDef& d) {
+                             d.shape.kind = ShapeKind::Sphere;
+                             d.shape.radius = -1;
+                           },
+                           "shape.radius"},
+                    BadDef{"negative_mass", [](BodyDef& d) { d.mass = -1; }, "mass"},
+                    BadDef{"no_layer", [](BodyDef& d) { d.layer = 0; }, "layer"},
+                    BadDef{"nan_position", [](BodyDef& d) { d.position.x = std::nanf(""); }, "position"},
+                    BadDef{"zero_scale", [](BodyDef& d) { d.scale.z = 0; }, "scale"},
+                    BadDef{"dynamic_mesh",
+                           [](BodyDef& d) {
+                             d.shape.kind = ShapeKind::Mesh;
+                             d.shape.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+                             d.shape.indices = {0, 1, 2};
+                           },
+                           "shape.kind"},
+                    BadDef{"index_past_the_vertices",
+                           [](BodyDef& d) {
+                             d.mass = 0;
+                             d.shape.kind = ShapeKind::Mesh;
+                             d.shape.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+                             d.shape.indices = {0, 1, 3};
+                           },
+                           "shape.indices"}),
     [](const testing::TestParamInfo<BadDef>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(RayAlongZ, passes_disabled_bodies_masked_layers_and_the_ignored_body) {
     int expected;  // box index, -1 for no hit
   };
   const Case cases[] = {
-      {kAllLayers, true, false, 1}, {0b110, false, false, 1}, {0b100, false, false, 2},
+      {kAllLayers, true, false, 1}, {0b110, false, false, 1},    {0b100, false, false, 2},
       {0b001, true, false, -1},     {kAllLayers, true, true, 2},
   };
   for (const Case& c : cases) {

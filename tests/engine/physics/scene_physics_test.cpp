@@ -160,16 +160,19 @@ class BadMeshFiles : public ScenePhysics, public ::testing::WithParamInterface<B
 
 TEST_P(BadMeshFiles, AreRefusedWithTheObjectAndTheEntry) {
   std::string error = load_error(std::string(R"({"objects": [{"name": "Floor", "components": [{"type": "MeshCollider",
-    "vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": )") + GetParam().triangles + "}]}]}");
-  EXPECT_NE(error.find(std::string("test.json: object 'Floor': MeshCollider: created(): triangles: ") + GetParam().message),
-            std::string::npos)
+    "vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": )") +
+                                 GetParam().triangles + "}]}]}");
+  EXPECT_NE(
+      error.find(std::string("test.json: object 'Floor': MeshCollider: created(): triangles: ") + GetParam().message),
+      std::string::npos)
       << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadMeshFiles,
-                         ::testing::Values(BadTriangles{"[0, -1, 2]", "entry 1 is -1; expected a vertex index from 0 to 2"},
-                                           BadTriangles{"[0, 1, 3]", "entry 2 is 3; expected a vertex index from 0 to 2"},
-                                           BadTriangles{"[0, 1, 2, 0]", "4 indices; expected three per triangle"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadMeshFiles,
+    ::testing::Values(BadTriangles{"[0, -1, 2]", "entry 1 is -1; expected a vertex index from 0 to 2"},
+                      BadTriangles{"[0, 1, 3]", "entry 2 is 3; expected a vertex index from 0 to 2"},
+                      BadTriangles{"[0, 1, 2, 0]", "4 indices; expected three per triangle"}));
 
 #ifdef NDEBUG
 TEST_F(ScenePhysics, ATriangleWithABadIndexSetInCodeIsLeftOutAndReported) {
@@ -178,8 +181,9 @@ TEST_F(ScenePhysics, ATriangleWithABadIndexSetInCodeIsLeftOutAndReported) {
   mesh.triangles = {0, 1, 2, 0, -1, 3, 2, 3, 9};
   EXPECT_EQ(mesh.checked_indices(), (std::vector<std::uint32_t>{0, 1, 2}));
   ASSERT_EQ(engine.log().count(LogLevel::Error), 1u);  // once per place, however often it happens
-  EXPECT_NE(std::prev(engine.log().end())->text.find("MeshCollider.triangles on Floor has an index that names no vertex"),
-            std::string::npos)
+  EXPECT_NE(
+      std::prev(engine.log().end())->text.find("MeshCollider.triangles on Floor has an index that names no vertex"),
+      std::string::npos)
       << std::prev(engine.log().end())->text;
 }
 #else

@@ -20,8 +20,7 @@ class Car : public testing::Test {
     chassis = world.create_body(box_def({0, 1.0f, 0}, 1200.0f, {0.9f, 0.35f, 2.1f}));
     VehicleDef def;
     for (float x : {-0.8f, 0.8f})
-      for (float z : {-1.4f, 1.4f})
-        def.wheels.push_back({{x, -0.2f, z}, 0.35f, 0.3f, z > 0, true});
+      for (float z : {-1.4f, 1.4f}) def.wheels.push_back({{x, -0.2f, z}, 0.35f, 0.3f, z > 0, true});
     car = world.create_vehicle(chassis, def);
     run(world, 100);
   }

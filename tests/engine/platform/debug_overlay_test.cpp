@@ -130,9 +130,12 @@ TEST(DebugConsoleLines, ALineAndItsReplyJoinTheScrollBackLineByLine) {
     ConsoleLine::Kind kind;
     const char* text;
   };
-  const Want want[] = {{ConsoleLine::Input, "> print X"}, {ConsoleLine::Output, "one"},
-                       {ConsoleLine::Output, "two"},      {ConsoleLine::Input, "> bad"},
-                       {ConsoleLine::Output, "partial output"}, {ConsoleLine::Error, "error: unknown command 'bad'"}};
+  const Want want[] = {{ConsoleLine::Input, "> print X"},
+                       {ConsoleLine::Output, "one"},
+                       {ConsoleLine::Output, "two"},
+                       {ConsoleLine::Input, "> bad"},
+                       {ConsoleLine::Output, "partial output"},
+                       {ConsoleLine::Error, "error: unknown command 'bad'"}};
   ASSERT_EQ(console.scrollback().size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
     EXPECT_EQ(console.scrollback()[i].kind, want[i].kind) << i;

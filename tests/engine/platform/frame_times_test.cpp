@@ -21,17 +21,21 @@ TEST(FrameTimeWindow, RateAndMeanComeFromTheSameFrames) {
       // A stall longer than the window is the window by itself.
       {"after a stall", {10, 10, 10, 800}, 800.0, 1},
       // 20 ms frames after a stall: once they fill half a second, the stall has left.
-      {"stall then 20 ms", [] {
+      {"stall then 20 ms",
+       [] {
          std::vector<double> v{800};
          v.insert(v.end(), 25, 20.0);
          return v;
-       }(), 20.0, 25},
+       }(),
+       20.0, 25},
       // Alternating 10 and 30 ms: about 20 ms, 50 fps (not the 67 fps mean of 100 and 33).
-      {"alternating", [] {
+      {"alternating",
+       [] {
          std::vector<double> v;
          for (int i = 0; i < 50; ++i) v.push_back(i % 2 ? 30.0 : 10.0);
          return v;
-       }(), 20.0, 0, 0.5},
+       }(),
+       20.0, 0, 0.5},
   };
   for (const Case& c : cases) {
     FrameTimeWindow w;

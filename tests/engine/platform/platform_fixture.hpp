@@ -60,8 +60,9 @@ class PlatformTest : public EngineTest {
   // Renders `n` frames and reads the last one back through a PNG file.
   Picture shot(int n = 2) {
     frames(n);
-    auto path = std::filesystem::temp_directory_path() /
-                ("mm_platform_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+    auto path =
+        std::filesystem::temp_directory_path() /
+        ("mm_platform_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
     std::string error;
     EXPECT_TRUE(platform_->screenshot(path, &error)) << error;
     platform_->present();

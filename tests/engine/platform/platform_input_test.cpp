@@ -55,8 +55,8 @@ TEST_F(PlatformInputTest, KeysDriveTheAxesAndTheirBoundKeyNames) {
     const char* axis;
     float value;
   };
-  const Case cases[] = {{SDLK_w, "Vertical", 1}, {SDLK_DOWN, "Vertical", -1}, {SDLK_a, "Horizontal", -1},
-                        {SDLK_RIGHT, "Horizontal", 1}};
+  const Case cases[] = {
+      {SDLK_w, "Vertical", 1}, {SDLK_DOWN, "Vertical", -1}, {SDLK_a, "Horizontal", -1}, {SDLK_RIGHT, "Horizontal", 1}};
   for (const Case& c : cases) {
     key(c.code, true);
     EXPECT_FLOAT_EQ(step().axis(c.axis), c.value) << SDL_GetKeyName(c.code);

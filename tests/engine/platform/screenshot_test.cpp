@@ -134,7 +134,7 @@ TEST_F(ScreenshotTest, ShowsATexturesFirstRowAtTheTopOfAFace) {
   load(kScene);
   TextureDef stripes;
   stripes.pattern = TexturePattern::Stripes;
-  stripes.colour = {0, 0, 1, 1};     // the top band
+  stripes.colour = {0, 0, 1, 1};  // the top band
   stripes.colour2 = {1, 1, 0, 1};
   stripes.scale = 1;
   Renderer& red = *engine.scene()->find("Red")->get_component<Renderer>();
@@ -201,7 +201,8 @@ TEST_F(ScreenshotTest, TheFrameTimeOverlayGrowsWithTheUiScale) {
   layout.set_screen_size({float(kWidth), float(kHeight)});
   platform().set_overlay_visible(false);
   EXPECT_GT(small, 40) << "a box around the text";
-  EXPECT_NEAR(double(large) / small, 2.0, 0.2) << "twice the scale, twice the overlay: " << small << " px then " << large;
+  EXPECT_NEAR(double(large) / small, 2.0, 0.2)
+      << "twice the scale, twice the overlay: " << small << " px then " << large;
 }
 
 TEST_F(ScreenshotTest, AnImageOverAButtonOfTheSameRectHidesItWhole) {
@@ -281,15 +282,15 @@ TEST_F(ScreenshotTest, FarSurfacesKeepTheirLitColourAndFogByDistance) {
 TEST_F(ScreenshotTest, LeavesNoGlErrorBehindAFrameOfSceneAndUi) {
   load(kScene);
   platform().set_overlay_visible(true);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   shot(3);
   platform().set_overlay_visible(false);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(ScreenshotTest, ClearsToBlackWithNoCamera) {
-  load(R"({"objects": [{"name": "Red", "components": [{"type": "Renderer", "mesh": {"shape": "box", "size": [1, 1, 1]}}]}]})");
+  load(
+      R"({"objects": [{"name": "Red", "components": [{"type": "Renderer", "mesh": {"shape": "box", "size": [1, 1, 1]}}]}]})");
   Picture p = shot(1);
   EXPECT_TRUE(near_colour(p.at(0.5f, 0.5f), {0, 0, 0}, 2));
 }

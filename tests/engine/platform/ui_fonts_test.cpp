@@ -23,7 +23,9 @@ class UiFontsTest : public ::testing::Test {
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(previous_);
   }
-  static bool has(const std::vector<int>& sizes, int px) { return std::find(sizes.begin(), sizes.end(), px) != sizes.end(); }
+  static bool has(const std::vector<int>& sizes, int px) {
+    return std::find(sizes.begin(), sizes.end(), px) != sizes.end();
+  }
 
   ImGuiContext* previous_ = nullptr;
   ImGuiContext* context_ = nullptr;

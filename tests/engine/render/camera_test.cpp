@@ -38,12 +38,15 @@ TEST_F(CameraTest, TheCurrentCameraFollowsEnablingDisablingAndDepth) {
       {"a deeper camera wins", [this] { get<Camera>("Overview").set_enabled(true); }, "Overview"},
       {"its object hidden, the next one renders", [this] { object("Overview").set_active(false); }, "VehicleCamera"},
       {"the vehicle camera disabled", [this] { get<Camera>("VehicleCamera").set_enabled(false); }, "ThirdPersonCamera"},
-      {"a re-enabled camera is the newest", [this] { get<Camera>("VehicleCamera").set_enabled(true); }, "VehicleCamera"},
+      {"a re-enabled camera is the newest", [this] { get<Camera>("VehicleCamera").set_enabled(true); },
+       "VehicleCamera"},
       {"a depth change counts at once", [this] { get<Camera>("ThirdPersonCamera").depth = 1; }, "ThirdPersonCamera"},
-      {"none live", [this] {
+      {"none live",
+       [this] {
          object("ThirdPersonCamera").set_active(false);
          object("VehicleCamera").set_active(false);
-       }, "none"},
+       },
+       "none"},
   };
   for (const Step& s : steps) {
     s.act();
@@ -70,7 +73,8 @@ TEST_F(CameraTest, AFrameCarriesTheCurrentCameraAndTheLight) {
 
 TEST_F(CameraTest, BadCameraValuesAreLoadErrors) {
   for (const char* fields : {R"("near": 0)", R"("far": 0.1)", R"("field_of_view": 180)"}) {
-    std::string error = load_error(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", )") + fields + "}]}]}");
+    std::string error = load_error(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", )") +
+                                   fields + "}]}]}");
     EXPECT_NE(error.find("Cam"), std::string::npos) << error;
     EXPECT_NE(error.find("must"), std::string::npos) << error;
   }

@@ -30,7 +30,8 @@ TEST(Mesh, EveryShapeFillsItsSizeWithClosedOutwardFacingTriangles) {
     MeshData m = build_mesh(def);
     EXPECT_EQ(def.extent, c.extent) << c.json;
     EXPECT_TRUE(glm::all(glm::epsilonEqual(m.bounds_max - m.bounds_min, c.extent, 1e-4f))) << c.json;
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(m.bounds_max + m.bounds_min, glm::vec3(0), 1e-4f))) << c.json << " is centred";
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(m.bounds_max + m.bounds_min, glm::vec3(0), 1e-4f)))
+        << c.json << " is centred";
     ASSERT_EQ(m.indices.size() % 3, 0u);
     ASSERT_EQ(m.normals.size(), m.positions.size());
     ASSERT_EQ(m.uvs.size(), m.positions.size());

@@ -24,8 +24,9 @@ class ParticlesTest : public EngineTest {
   }
   // A scene of one emitter "Fx" with these extra fields.
   void load_emitter(const std::string& fields, const std::string& extra_objects = "") {
-    load(fmt::format(R"({{"objects": [{{"name": "Fx", "components": [{{"type": "ParticleEmitter", "seed": 7{}}}]}}{}]}})",
-                     fields.empty() ? "" : ", " + fields, extra_objects));
+    load(fmt::format(
+        R"({{"objects": [{{"name": "Fx", "components": [{{"type": "ParticleEmitter", "seed": 7{}}}]}}{}]}})",
+        fields.empty() ? "" : ", " + fields, extra_objects));
   }
   ParticleEmitter& fx(const char* path = "Fx") { return get<ParticleEmitter>(path); }
   std::size_t drawn() { return render->backend_as<NullRenderBackend>()->last_frame().particles; }
@@ -147,7 +148,8 @@ TEST_F(ParticlesTest, TheQualitysParticleCountCapsTheSceneAndEachEmitterItsOwnMa
   render->set_quality(q);
   const char* burst = R"("burst": 300, "rate": 0, "lifetime": [9, 9], "max_particles": 1000)";
   load_emitter(burst, fmt::format(R"(, {{"name": "Second", "components": [{{"type": "ParticleEmitter", {}}}]}},
-      {{"name": "Small", "components": [{{"type": "ParticleEmitter", "burst": 50, "max_particles": 20}}]}})", burst));
+      {{"name": "Small", "components": [{{"type": "ParticleEmitter", "burst": 50, "max_particles": 20}}]}})",
+                                  burst));
   frames(1);
   EXPECT_EQ(fx("Fx").particles().size(), 300u) << "the first live emitter spawns first";
   EXPECT_EQ(fx("Second").particles().size(), 100u);
@@ -176,8 +178,8 @@ TEST_F(ParticlesTest, DeactivatingClearsTheParticlesAndActivatingBurstsAgain) {
 TEST_F(ParticlesTest, BadValuesAreRejectedWhenTheSceneLoads) {
   for (const char* fields : {R"("rate": -1)", R"("lifetime": [2, 1])", R"("lifetime": [0, 1])", R"("speed": [-1, 1])",
                              R"("spread": 200)", R"("start_size": -0.1)", R"("max_particles": -5)"}) {
-    std::string error = load_error(std::string(R"({"objects": [{"name": "Fx", "components": [{"type": "ParticleEmitter", )") +
-                                   fields + "}]}]}");
+    std::string error = load_error(
+        std::string(R"({"objects": [{"name": "Fx", "components": [{"type": "ParticleEmitter", )") + fields + "}]}]}");
     EXPECT_NE(error.find("Fx"), std::string::npos) << fields << ": " << error;
   }
 }

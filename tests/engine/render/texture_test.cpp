@@ -49,7 +49,8 @@ TEST(Texture, GenerationIsDeterministicAndHonoursSizeAndPattern) {
     ASSERT_EQ(px.height, 32);
     ASSERT_EQ(px.rgba.size(), 64u * 32u * 4u);
     EXPECT_EQ(px.rgba, generate_texture(d).rgba) << to_string(c.pattern);
-    for (const Probe& p : c.probes) EXPECT_EQ(px.at(p.x, p.y), p.colour) << to_string(c.pattern) << " at " << p.x << "," << p.y;
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(px.at(p.x, p.y), p.colour) << to_string(c.pattern) << " at " << p.x << "," << p.y;
   }
 }
 

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 inline fs::path unique_temp_folder() {
   static std::atomic<int> counter{0};
-  const std::string name = "mm_store_" + std::to_string(::getpid()) + "_" +
-                           std::to_string(counter++) + "_" + std::to_string(std::random_device{}());
+  const std::string name = "mm_store_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
+                           std::to_string(std::random_device{}());
   return fs::temp_directory_path() / name;
 }
 
@@ -80,9 +80,9 @@ class StoreTest : public ::testing::Test {
 };
 
 // Permissions do not bind root, so cases that need a refusal from the OS skip under root.
-#define MM_SKIP_IF_ROOT()                                                          \
-  if (::geteuid() == 0) {                                                          \
-    GTEST_SKIP() << "running as root: file permissions cannot be enforced here";   \
+#define MM_SKIP_IF_ROOT()                                                        \
+  if (::geteuid() == 0) {                                                        \
+    GTEST_SKIP() << "running as root: file permissions cannot be enforced here"; \
   }
 
 }  // namespace mm::store_test

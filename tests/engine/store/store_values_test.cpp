@@ -66,15 +66,21 @@ TEST_F(StoreValues, WritingAKeyWithTheOtherTypeReplacesIt) {
 }
 
 TEST_F(StoreValues, ExtremeValuesComeBackBitIdenticalAfterReopening) {
-  constexpr std::int32_t ints[] = {std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max(), -1, 0, 1};
+  constexpr std::int32_t ints[] = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                                   -1, 0, 1};
   const float floats[] = {
-      std::numeric_limits<float>::denorm_min(),   -std::numeric_limits<float>::denorm_min(),
-      1e-40f,                                     std::numeric_limits<float>::min(),
-      -0.0f,                                      -1.5f,
-      0.1f,                                       std::numeric_limits<float>::max(),
-      std::numeric_limits<float>::lowest(),       std::numeric_limits<float>::infinity(),
-      -std::numeric_limits<float>::infinity(),    std::bit_cast<float>(0x7fc12345u),  // NaN
+      std::numeric_limits<float>::denorm_min(),
+      -std::numeric_limits<float>::denorm_min(),
+      1e-40f,
+      std::numeric_limits<float>::min(),
+      -0.0f,
+      -1.5f,
+      0.1f,
+      std::numeric_limits<float>::max(),
+      std::numeric_limits<float>::lowest(),
+      std::numeric_limits<float>::infinity(),
+      -std::numeric_limits<float>::infinity(),
+      std::bit_cast<float>(0x7fc12345u),  // NaN
   };
   auto store = open_store();
   for (std::size_t i = 0; i < std::size(ints); ++i) store->set_int(indexed_key('i', i), ints[i]);

@@ -29,7 +29,8 @@ std::string button(const char* name, int x, int y, const char* bindings, const c
   return std::string(R"({"name": ")") + name + R"(", "components": [
       {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
          std::to_string(x) + ", " + std::to_string(y) + R"(], "size": [200, 100]},
-      {"type": "Image"}, {"type": "Button", )" + bindings + "}]" + extra + "}";
+      {"type": "Image"}, {"type": "Button", )" +
+         bindings + "}]" + extra + "}";
 }
 
 class Clicks : public EngineTest {
@@ -50,7 +51,8 @@ class Clicks : public EngineTest {
              "pivot": [0, 0], "anchoredPosition": [500, 100], "size": [200, 100]}, {"type": "Image"}]},)" +
          button("Fire", 800, 100,
                 (R"("onPress": [{"target": "Rec", "call": "Recorder.Press"}],
-                    "onRelease": [{"target": "Rec", "call": "Recorder.Release"}], "onClick": [)" + a + "," + b + "]")
+                    "onRelease": [{"target": "Rec", "call": "Recorder.Release"}], "onClick": [)" +
+                 a + "," + b + "]")
                     .c_str(),
                 R"(, "children": [{"name": "Label", "components": [{"type": "UIRect", "size": [300, 20]},
                       {"type": "Text", "text": "Fire", "raycastTarget": true}]}])") +

@@ -38,8 +38,10 @@ std::string button(const char* name, int x, int y, const char* op, const char* s
   return std::string(R"({"name": ")") + name + R"(", "components": [
       {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
          std::to_string(x) + ", " + std::to_string(y) + R"(], "size": [100, 100]},
-      {"type": "Image"}, {"type": "Button", "onClick": [{"target": "Flow", "call": "KeyFlow.)" + op + R"("}]},
-      {"type": "KeyShortcut", )" + shortcut + "}]}";
+      {"type": "Image"}, {"type": "Button", "onClick": [{"target": "Flow", "call": "KeyFlow.)" +
+         op + R"("}]},
+      {"type": "KeyShortcut", )" +
+         shortcut + "}]}";
 }
 
 class Shortcuts : public EngineTest {
@@ -154,8 +156,9 @@ TEST_F(Shortcuts, AShortcutOnAnObjectWithoutAButtonSaysSoOnce) {
   frames(1);
   press("Pause");
   EXPECT_EQ(engine.log().count(LogLevel::Error), 1u);
-  EXPECT_EQ(std::prev(engine.log().end())->text,
-            "KeyShortcut on 'Bare': the object has no Button or Toggle for the key \"Pause\" to press; it does nothing");
+  EXPECT_EQ(
+      std::prev(engine.log().end())->text,
+      "KeyShortcut on 'Bare': the object has no Button or Toggle for the key \"Pause\" to press; it does nothing");
 }
 
 }  // namespace

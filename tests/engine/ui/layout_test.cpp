@@ -40,7 +40,14 @@ TEST_F(Layout, PlacesARectByItsAnchorsPivotPositionAndSize) {
       {"stretched over the screen", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {1280, 720}},
       {"stretched with a 10 inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {10, 10}, {1270, 710}},
       {"top strip, pivot off centre", {0, 1}, {1, 1}, {0.5f, 1}, {0, -5}, {0, 80}, {0, 635}, {1280, 715}},
-      {"negative size turned right way out", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {-100, -50}, {540, 310}, {640, 360}},
+      {"negative size turned right way out",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {0, 0},
+       {-100, -50},
+       {540, 310},
+       {640, 360}},
   };
   for (const auto& c : cases) {
     UIRect& r = rect(c.what);
@@ -77,9 +84,12 @@ struct ScaleCase {
 };
 
 TEST_F(Layout, ScalesTheReferenceScreenToTheRealOne) {
-  const ScaleCase cases[] = {{{1280, 720}, 0.5f, 1.0f},        {{2560, 1440}, 0.5f, 2.0f},
-                             {{640, 360}, 0.5f, 0.5f},         {{1280, 1440}, 0.5f, std::sqrt(2.0f)},
-                             {{2560, 720}, 0.5f, std::sqrt(2.0f)}, {{1280, 1440}, 0.0f, 1.0f},
+  const ScaleCase cases[] = {{{1280, 720}, 0.5f, 1.0f},
+                             {{2560, 1440}, 0.5f, 2.0f},
+                             {{640, 360}, 0.5f, 0.5f},
+                             {{1280, 1440}, 0.5f, std::sqrt(2.0f)},
+                             {{2560, 720}, 0.5f, std::sqrt(2.0f)},
+                             {{1280, 1440}, 0.0f, 1.0f},
                              {{1280, 1440}, 1.0f, 2.0f}};
   UIRect& r = rect("Corner");
   r.anchor_min = r.anchor_max = r.pivot = {0, 0};

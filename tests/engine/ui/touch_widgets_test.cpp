@@ -28,9 +28,15 @@ class Fingers : public InputSource {
     for (auto& f : queued) f(c);
     queued.clear();
   }
-  void down(int id, glm::vec2 p) { queued.push_back([=](TouchControls& c) { c.touch_down(id, p); }); }
-  void move(int id, glm::vec2 p) { queued.push_back([=](TouchControls& c) { c.touch_move(id, p); }); }
-  void up(int id, glm::vec2 p) { queued.push_back([=](TouchControls& c) { c.touch_up(id, p); }); }
+  void down(int id, glm::vec2 p) {
+    queued.push_back([=](TouchControls& c) { c.touch_down(id, p); });
+  }
+  void move(int id, glm::vec2 p) {
+    queued.push_back([=](TouchControls& c) { c.touch_move(id, p); });
+  }
+  void up(int id, glm::vec2 p) {
+    queued.push_back([=](TouchControls& c) { c.touch_up(id, p); });
+  }
 };
 
 const char* kControls = R"({"objects": [
@@ -74,8 +80,8 @@ class OnScreen : public EngineTest {
 TEST_F(OnScreen, TheJoystickWritesTheAxesFromTheDragAndReturnsToZeroOnRelease) {
   const float d = std::sqrt(0.5f);
   const std::pair<glm::vec2, glm::vec2> drags[] = {
-      {{200, 200}, {0, 0}},     {{250, 200}, {0.5f, 0}},  {{200, 150}, {0, -0.5f}},
-      {{200, 450}, {0, 1}},     {{400, 400}, {d, d}},     {{20, 200}, {-1, 0}},  // dragged out: clamped
+      {{200, 200}, {0, 0}}, {{250, 200}, {0.5f, 0}}, {{200, 150}, {0, -0.5f}},
+      {{200, 450}, {0, 1}}, {{400, 400}, {d, d}},    {{20, 200}, {-1, 0}},  // dragged out: clamped
   };
   input->script().pointer_down(drags[0].first);
   for (auto [at, want] : drags) {
@@ -159,7 +165,7 @@ TEST_F(OnScreen, ASecondFingerCannotTakeOverAHeldJoystick) {
 TEST_F(OnScreen, AJoystickRadiusInUnitsScalesWithTheScreen) {
   get<VirtualJoystick>("RobotControls/Stick").radius = 50;
   engine.system<UISystem>()->layout().set_screen_size({2560, 1440});  // 2 pixels per unit
-  fingers->down(1, {450, 400});  // the stick's centre is now at (400, 400)
+  fingers->down(1, {450, 400});                                       // the stick's centre is now at (400, 400)
   step();
   expect_axes({0.5f, 0}, "50 px right of centre, radius 100 px");
 }

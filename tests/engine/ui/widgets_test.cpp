@@ -67,7 +67,8 @@ TEST_F(Widgets, SliderValueStaysWithinItsRangeWhateverChangesFirst) {
 }
 
 TEST_F(Widgets, AnOverridePictureShowsUntilItIsClearedAndCanBeSetFromFiles) {
-  load(R"({"objects": [{"name": "Shop", "components": [{"type": "Image", "picture": "frame", "overridePicture": "bus"}]}]})");
+  load(
+      R"({"objects": [{"name": "Shop", "components": [{"type": "Image", "picture": "frame", "overridePicture": "bus"}]}]})");
   Image& img = get<Image>("Shop");
   EXPECT_EQ(img.shown_picture(), "bus");
   img.clear_override_picture();
@@ -78,10 +79,12 @@ TEST_F(Widgets, AnOverridePictureShowsUntilItIsClearedAndCanBeSetFromFiles) {
 }
 
 TEST_F(Widgets, NamedChoicesReadFromFilesAndABadNameIsALoadErrorListingTheChoices) {
-  load(R"({"objects": [{"name": "Label", "components": [{"type": "Text", "text": "Go", "alignment": "BottomRight"}]}]})");
+  load(
+      R"({"objects": [{"name": "Label", "components": [{"type": "Text", "text": "Go", "alignment": "BottomRight"}]}]})");
   EXPECT_EQ(get<Text>("Label").alignment, TextAlign::BottomRight);
   EXPECT_EQ(get_field(get<Text>("Label"), "alignment"), "BottomRight");
-  std::string error = load_error(R"({"objects": [{"name": "Bar", "components": [{"type": "Image", "fillMethod": "Spiral"}]}]})");
+  std::string error =
+      load_error(R"({"objects": [{"name": "Bar", "components": [{"type": "Image", "fillMethod": "Spiral"}]}]})");
   EXPECT_NE(error.find("Bar"), std::string::npos) << error;
   EXPECT_NE(error.find("Image.fillMethod"), std::string::npos) << error;
   EXPECT_NE(error.find("one of Horizontal, Vertical, Radial"), std::string::npos) << error;

@@ -25,9 +25,9 @@ TEST(HouseAdsBanners, FollowTheirShowAndHideRequestsEachOnItsOwn) {
     bool top_left, top_right, large;
   };
   const Step steps[] = {
-      {AdRequest::ShowBannerTopLeft, true, false, false},       {AdRequest::ShowBannerTopRight, true, true, false},
-      {AdRequest::ShowBannerLargeTopRight, true, true, true},   {AdRequest::HideBannerTopRight, true, false, true},
-      {AdRequest::HideBannerTopRight, true, false, true},       {AdRequest::HideBannerLargeTopRight, true, false, false},
+      {AdRequest::ShowBannerTopLeft, true, false, false},     {AdRequest::ShowBannerTopRight, true, true, false},
+      {AdRequest::ShowBannerLargeTopRight, true, true, true}, {AdRequest::HideBannerTopRight, true, false, true},
+      {AdRequest::HideBannerTopRight, true, false, true},     {AdRequest::HideBannerLargeTopRight, true, false, false},
       {AdRequest::HideBannerTopLeft, false, false, false},
   };
   HouseAds ads;
@@ -46,7 +46,8 @@ TEST(HouseAdsRecord, KeepsEveryRequestInOrderUntilTakenAndAnOverlayUntilDismisse
   ads.request(AdRequest::ShowInterstitial);  // declined: the video still shows
   ads.request(AdRequest::HideBannerTopLeft);
   EXPECT_EQ(ads.overlay(), AdOverlay::Video);
-  EXPECT_EQ(ads.take_requests(), (Requests{AdRequest::ShowVideo, AdRequest::ShowInterstitial, AdRequest::HideBannerTopLeft}));
+  EXPECT_EQ(ads.take_requests(),
+            (Requests{AdRequest::ShowVideo, AdRequest::ShowInterstitial, AdRequest::HideBannerTopLeft}));
   EXPECT_TRUE(ads.requests().empty());
   EXPECT_TRUE(ads.covers_ui());
   ads.dismiss();
@@ -107,7 +108,7 @@ class Ads : public EngineTest {
 };
 
 TEST_F(Ads, TheAdRequestsOperationsReachTheServiceByName) {
-  const char* ops[] = {"ShowBannerTopLeft",       "ShowBannerTopRight",       "HideBannerTopLeft", "HideBannerTopRight",
+  const char* ops[] = {"ShowBannerTopLeft",       "ShowBannerTopRight",      "HideBannerTopLeft", "HideBannerTopRight",
                        "ShowBannerLargeTopRight", "HideBannerLargeTopRight", "ShowVideo",         "ShowInterstitial"};
   Requests want;
   for (int i = 0; i < kAdRequestCount; ++i) {
@@ -128,7 +129,7 @@ TEST_F(Ads, AnInterstitialBlocksClicksBeneathItUntilClosed) {
   EXPECT_EQ(clicks(), 1);
   tap({1244, 684});  // the close box, but the countdown still runs
   EXPECT_EQ(ads->overlay(), AdOverlay::Interstitial);
-  frames(180);  // 3 s
+  frames(180);      // 3 s
   tap({640, 360});  // on the advert, away from its close box
   EXPECT_EQ(ads->overlay(), AdOverlay::Interstitial);
   tap({1270, 710});  // the close box

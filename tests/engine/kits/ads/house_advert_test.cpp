@@ -34,8 +34,12 @@ TEST(HouseAdvertCountdown, CountsThreeSecondsDownBeforeEitherAdvertCanBeClosed) 
     const char* text;
     bool closable;
   };
-  const Step steps[] = {{0.0, "Close in 3", false}, {0.5, "Close in 3", false}, {0.6, "Close in 2", false},
-                        {1.0, "Close in 1", false}, {0.89, "Close in 1", false}, {0.01, "", true},
+  const Step steps[] = {{0.0, "Close in 3", false},
+                        {0.5, "Close in 3", false},
+                        {0.6, "Close in 2", false},
+                        {1.0, "Close in 1", false},
+                        {0.89, "Close in 1", false},
+                        {0.01, "", true},
                         {5.0, "", true}};
   for (AdRequest kind : {AdRequest::ShowVideo, AdRequest::ShowInterstitial}) {
     HouseAds ads;
@@ -75,7 +79,10 @@ TEST(HouseAdvertClosing, TheCloseButtonAndBackCloseItOnlyOnceTheCountdownIsOver)
   };
   const Way ways[] = {
       {"a tap on the close box", [](HouseAds& a) { a.overlay_tapped(HouseAds::close_box(kScreen).center(), kScreen); }},
-      {"a tap on the close box's corner", [](HouseAds& a) { a.overlay_tapped({1279, 719}, kScreen); }},
+      {"a tap on the close box's corner",
+       [](HouseAds& a) {
+         a.overlay_tapped({1279, 719}, kScreen);
+       }},
       {"back", [](HouseAds& a) { a.back_pressed(); }},
   };
   for (const Way& w : ways) {
@@ -87,7 +94,7 @@ TEST(HouseAdvertClosing, TheCloseButtonAndBackCloseItOnlyOnceTheCountdownIsOver)
     w.act(ads);
     EXPECT_EQ(ads.overlay(), AdOverlay::Video) << w.name << " after 2.99 s";
     ads.advance(0.01);
-    ads.overlay_tapped({640, 360}, kScreen);  // the middle of the advert closes nothing
+    ads.overlay_tapped({640, 360}, kScreen);   // the middle of the advert closes nothing
     ads.overlay_tapped({1200, 684}, kScreen);  // just left of the close box
     EXPECT_EQ(ads.overlay(), AdOverlay::Video) << w.name;
     w.act(ads);

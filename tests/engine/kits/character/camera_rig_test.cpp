@@ -25,7 +25,8 @@ class CameraRigTest : public CharacterTest {
   void load_rig(const std::string& position = "[0, 0, 0]", float yaw = 0.0f, const std::string& more = "") {
     load(R"({"objects": [
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
-      {"name": "Player", "position": )" + position + R"(, "rotation": [0, )" + std::to_string(yaw) + R"(, 0], "components": [
+      {"name": "Player", "position": )" +
+         position + R"(, "rotation": [0, )" + std::to_string(yaw) + R"(, 0], "components": [
         {"type": "Rigidbody", "mass": 80},
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "ThirdPersonCharacter"},
@@ -34,7 +35,8 @@ class CameraRigTest : public CharacterTest {
         {"type": "ThirdPersonCameraRig", "target": "Player", "distance": 6, "height": 3, "look_height": 1.5}]}]},
       {"name": "Button", "components": [
         {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 100],
-         "size": [200, 200]}, {"type": "Image"}, {"type": "Button"}]})" + more + R"(]})");
+         "size": [200, 200]}, {"type": "Image"}, {"type": "Button"}]})" +
+         more + R"(]})");
   }
 
   SceneObject& cam() { return *engine.scene()->find_path("Holder/Cam"); }
@@ -64,11 +66,30 @@ TEST_F(CameraRigTest, FollowsBehindAndAboveTheCharacterWhereverItGoes) {
   const Case cases[] = {
       {"standing, facing +Z", "[0, 0, 0]", 0.0f, [] {}, false},
       {"standing, facing +X", "[5, 0, 5]", 90.0f, [] {}, false},
-      {"walking away from it", "[0, 0, 0]", 0.0f, [this] { axis("Vertical", 1); seconds(2); }, true},
+      {"walking away from it", "[0, 0, 0]", 0.0f,
+       [this] {
+         axis("Vertical", 1);
+         seconds(2);
+       },
+       true},
       // The character turns round and walks at the camera: the camera backs away, facing it.
-      {"walking toward it", "[0, 0, 0]", 0.0f, [this] { axis("Vertical", -1); seconds(2); }, true},
-      {"walking sideways", "[0, 0, 0]", 0.0f, [this] { axis("Horizontal", 1); seconds(2); }, true},
-      {"teleported far", "[0, 0, 0]", 0.0f, [this] { player().set_position({60, 0, -40}); frames(1); },
+      {"walking toward it", "[0, 0, 0]", 0.0f,
+       [this] {
+         axis("Vertical", -1);
+         seconds(2);
+       },
+       true},
+      {"walking sideways", "[0, 0, 0]", 0.0f,
+       [this] {
+         axis("Horizontal", 1);
+         seconds(2);
+       },
+       true},
+      {"teleported far", "[0, 0, 0]", 0.0f,
+       [this] {
+         player().set_position({60, 0, -40});
+         frames(1);
+       },
        true},
   };
   for (const Case& c : cases) {
@@ -95,14 +116,17 @@ TEST_F(CameraRigTest, TurnsWithADragOnFreeScreenOrTheLookStickAndTheCharacterWal
     float yaw, pitch;  // degrees turned: right and up positive
   };
   const Case cases[] = {
-      {"drag right on free screen", [this] {
+      {"drag right on free screen",
+       [this] {
          input->script().pointer_down({900, 500});
          frames(1);
          input->script().pointer_move({1028, 500});  // 128 units: 32 degrees
          frames(1);
          input->script().pointer_up({1028, 500});
-       }, 32.0f, 0.0f},
-      {"drag starting on a button", [this] {
+       },
+       32.0f, 0.0f},
+      {"drag starting on a button",
+       [this] {
          input->script().pointer_down({200, 200});
          frames(1);
          input->script().pointer_move({328, 200});
@@ -110,26 +134,33 @@ TEST_F(CameraRigTest, TurnsWithADragOnFreeScreenOrTheLookStickAndTheCharacterWal
          input->script().pointer_move({900, 500});  // off the button and across free screen
          frames(1);
          input->script().pointer_up({900, 500});
-       }, 0.0f, 0.0f},
-      {"free drag across the button", [this] {
+       },
+       0.0f, 0.0f},
+      {"free drag across the button",
+       [this] {
          input->script().pointer_down({500, 200});
          frames(1);
          input->script().pointer_move({200, 200});  // 300 units left, ending on the button
          frames(1);
          input->script().pointer_up({200, 200});
-       }, -75.0f, 0.0f},
-      {"drag down: looks down from higher up", [this] {
+       },
+       -75.0f, 0.0f},
+      {"drag down: looks down from higher up",
+       [this] {
          input->script().pointer_down({900, 500});
          frames(1);
          input->script().pointer_move({900, 460});
          frames(1);
          input->script().pointer_up({900, 460});
-       }, 0.0f, 10.0f},
-      {"look stick left for half a second", [this] {
+       },
+       0.0f, 10.0f},
+      {"look stick left for half a second",
+       [this] {
          input->script().axis("Look X", -1);
          seconds(0.5);
          input->script().axis("Look X", 0);
-       }, -75.0f, 0.0f},
+       },
+       -75.0f, 0.0f},
   };
   for (const Case& c : cases) {
     load_rig();
@@ -163,11 +194,13 @@ TEST_F(CameraRigTest, AWallBehindTheCharacterPullsTheCameraInFrontOfIt) {
   const Case cases[] = {
       {"a building", R"({"type": "BoxCollider", "size": [20, 10, 1]})", true},
       {"a trigger volume", R"({"type": "BoxCollider", "size": [20, 10, 1], "isTrigger": true})", false},
-      {"a moving body", R"({"type": "Rigidbody", "mass": 50, "useGravity": false}, {"type": "BoxCollider", "size": [20, 10, 1]})",
+      {"a moving body",
+       R"({"type": "Rigidbody", "mass": 50, "useGravity": false}, {"type": "BoxCollider", "size": [20, 10, 1]})",
        false},
   };
   for (const Case& c : cases) {
-    load_rig("[0, 0, 0]", 0.0f, std::string(R"(, {"name": "Box", "position": [0, 5, -4], "components": [)") + c.box + "]}");
+    load_rig("[0, 0, 0]", 0.0f,
+             std::string(R"(, {"name": "Box", "position": [0, 5, -4], "components": [)") + c.box + "]}");
     seconds(0.5);
     glm::vec3 at = cam().position();
     if (c.pulls_in) {
@@ -213,7 +246,8 @@ TEST_F(CameraRigTest, TakesOverFromWhereItWasPlacedAndEasesToItsFollowPoseAboveT
     cam().set_position(c.placed);
     frames(1);
     if (c.starts_there) {
-      EXPECT_LT(distance(cam().position(), c.placed), 0.2f * distance(c.placed, behind(0))) << c.name << ": starts there";
+      EXPECT_LT(distance(cam().position(), c.placed), 0.2f * distance(c.placed, behind(0)))
+          << c.name << ": starts there";
     }
     EXPECT_GT(cam().position().y, 0.1f) << c.name << ": above the ground from the first frame";
     float last = distance(cam().position(), behind(0));
@@ -221,7 +255,8 @@ TEST_F(CameraRigTest, TakesOverFromWhereItWasPlacedAndEasesToItsFollowPoseAboveT
       frames(1);
       float now = distance(cam().position(), behind(0));
       EXPECT_LE(now, last + 1e-4f) << c.name << ", frame " << i << ": always closer";
-      EXPECT_GT(cam().position().y, 0.1f) << c.name << ", frame " << i << ": above the ground " << cam().position().x << " " << cam().position().y << " " << cam().position().z;
+      EXPECT_GT(cam().position().y, 0.1f) << c.name << ", frame " << i << ": above the ground " << cam().position().x
+                                          << " " << cam().position().y << " " << cam().position().z;
       last = now;
     }
     EXPECT_NEAR(last, 0.0f, 0.05f) << c.name << ": settled behind the character within a second";

@@ -61,13 +61,16 @@ class CharacterTest : public EngineTest {
                     const std::string& more_objects = "") {
     return load(R"({"objects": [
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
-      {"name": "Cam", "position": [0, 3, -6], "rotation": [0, )" + std::to_string(camera_yaw) + R"(, 0]},
-      {"name": "Player", "position": )" + position + R"(, "components": [
+      {"name": "Cam", "position": [0, 3, -6], "rotation": [0, )" +
+                std::to_string(camera_yaw) + R"(, 0]},
+      {"name": "Player", "position": )" +
+                position + R"(, "components": [
         {"type": "Rigidbody", "mass": 80},
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "RecordingCharacter"},
         {"type": "ThirdPersonUserControl", "cam": "Cam"}],
-       "children": [)" + (animated ? std::string(kRobotWithAnimator) : "") + R"(]})" + more_objects + R"(]})");
+       "children": [)" +
+                (animated ? std::string(kRobotWithAnimator) : "") + R"(]})" + more_objects + R"(]})");
   }
 
   SceneObject& player() { return *engine.scene()->find_path("Player"); }

@@ -85,8 +85,7 @@ TEST_F(CharacterTest, TheGroundRayStartsATenthAboveThePositionAndReachesTheCheck
   const GroundCase cases[] = {
       {+0.15f, 0.3f, false},  // above the ray's start
       {+0.05f, 0.3f, true},   // between the position and the ray's start
-      {-0.19f, 0.3f, true},   {-0.21f, 0.3f, false},
-      {-0.49f, 0.6f, true},   {-0.51f, 0.6f, false},
+      {-0.19f, 0.3f, true},  {-0.21f, 0.3f, false}, {-0.49f, 0.6f, true}, {-0.51f, 0.6f, false},
   };
   // A thin plate whose top is y = 0; no physics step runs, so nothing moves.
   load(R"({"objects": [
@@ -156,7 +155,8 @@ TEST_F(CharacterTest, WithoutAnAnimatorItJustMovesAndWithoutABodyItSaysWhy) {
   EXPECT_EQ(player().position(), glm::vec3(0.0f));
   bool reported = false;
   for (auto it = engine.log().begin_since(0); it != engine.log().end(); ++it)
-    reported = reported || (it->level == LogLevel::Error && it->text.find("Player: ThirdPersonCharacter needs a Rigidbody") != std::string::npos);
+    reported = reported || (it->level == LogLevel::Error &&
+                            it->text.find("Player: ThirdPersonCharacter needs a Rigidbody") != std::string::npos);
   EXPECT_TRUE(reported);
 }
 

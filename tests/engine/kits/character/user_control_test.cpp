@@ -41,13 +41,24 @@ TEST_F(UserControlTest, TurnsTheAxesIntoAMoveRelativeToTheCamera) {
       {"field, pitched down 40", R"({"name": "Cam", "rotation": [40, 180, 0]})", true, 0, 1, {0, 0, -1}},
       {"field, looking straight down", R"({"name": "Cam", "rotation": [90, 0, 0]})", true, 0, 1, {0, 0, 1}},
       {"diagonal is shortened", R"({"name": "Cam"})", true, 1, 1, {d, 0, d}},
-      {"main camera by tag", R"({"name": "View", "tag": "MainCamera", "rotation": [0, 180, 0]})", false, 0, 1, {0, 0, -1}},
-      {"inactive main camera", R"({"name": "View", "tag": "MainCamera", "active": false, "rotation": [0, 180, 0]})", false, 0, 1, {0, 0, 1}},
+      {"main camera by tag",
+       R"({"name": "View", "tag": "MainCamera", "rotation": [0, 180, 0]})",
+       false,
+       0,
+       1,
+       {0, 0, -1}},
+      {"inactive main camera",
+       R"({"name": "View", "tag": "MainCamera", "active": false, "rotation": [0, 180, 0]})",
+       false,
+       0,
+       1,
+       {0, 0, 1}},
       {"no camera: world axes", R"({"name": "Other"})", false, -0.5f, 0, {-0.5f, 0, 0}},
   };
   for (const auto& c : cases) {
     load(std::string(R"({"objects": [)") + c.camera + R"(,
-      {"name": "Player", "components": [{"type": "ThirdPersonUserControl")" + (c.use_field ? R"(, "cam": "Cam")" : "") + R"(}]}]})");
+      {"name": "Player", "components": [{"type": "ThirdPersonUserControl")" +
+         (c.use_field ? R"(, "cam": "Cam")" : "") + R"(}]}]})");
     glm::vec3 move = control().camera_relative(c.h, c.v);
     EXPECT_NEAR(glm::length(move - c.move), 0.0f, 1e-4f) << c.name;
   }

@@ -33,7 +33,8 @@ class Course : public EngineTest {
                {"type": "CourseCheckpoint"}]})";
     load(R"({"objects": [{"name": "Ground", "position": [0, -0.5, 0],
         "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
-      {"name": "Course", "children": [)" + cps + R"(]},
+      {"name": "Course", "children": [)" +
+         cps + R"(]},
       {"name": "Guide", "components": [{"type": "CheckpointCourse",
         "checkpoints": ["Course/CP0", "Course/CP1", "Course/CP2"], "arrow": "Arrow"}]},
       {"name": "Arrow", "position": [0, 5, 0]},
@@ -97,7 +98,8 @@ TEST_F(Course, ACheckpointNeedsACourseCheckpointOrTheErrorSaysWhichOne) {
   frames(1);
   bool named = false;
   for (auto it = engine.log().begin_since(0); it != engine.log().end(); ++it)
-    named = named || (it->level == LogLevel::Error && it->text.find("checkpoints[0] 'CP' has no CourseCheckpoint") != std::string::npos);
+    named = named || (it->level == LogLevel::Error &&
+                      it->text.find("checkpoints[0] 'CP' has no CourseCheckpoint") != std::string::npos);
   EXPECT_TRUE(named);
   EXPECT_FALSE(course().finished());
 }
@@ -116,8 +118,14 @@ TEST_F(Course, ListenersSkipADestroyedSubscriberAndCallTheRestInOrder) {
   Ref<Subscriber> b(get<Subscriber>("B"));
   std::vector<std::string> order;
   Listeners listeners;
-  listeners.add(&a, [&] { ++a.calls; order.push_back("A"); });
-  listeners.add(b, [&, b] { ++b->calls; order.push_back("B"); });
+  listeners.add(&a, [&] {
+    ++a.calls;
+    order.push_back("A");
+  });
+  listeners.add(b, [&, b] {
+    ++b->calls;
+    order.push_back("B");
+  });
   listeners.add([&] { order.push_back("free"); });
   listeners.invoke();
   EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "free"}));

@@ -31,7 +31,8 @@ void register_types_once() {
 std::string heli_scene(float y, const std::string& more = "") {
   return R"({"objects": [{"name": "Ground", "position": [0, -0.5, 0],
       "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
-    {"name": "Heli", "position": [0, )" + std::to_string(y) + R"(, 0], "components": [
+    {"name": "Heli", "position": [0, )" +
+         std::to_string(y) + R"(, 0], "components": [
       {"type": "Rigidbody", "mass": 1500}, {"type": "BoxCollider", "size": [2, 1.5, 5]},
       {"type": "CountingHelicopter", "spool_up_time": 0.5,
        "main_rotor": "Heli/MainRotor", "tail_rotor": "Heli/TailRotor", "engine_sound": "Heli"},
@@ -100,8 +101,8 @@ TEST_F(Helicopter, EachStickAndYawInputMovesItItsOwnWayWhileHoldingHeight) {
     const char* axis;  // or nullptr for a key
     const char* key;
     float value;
-    glm::vec3 moves;   // expected sign of the displacement on each axis (0: about still)
-    float turns;       // expected sign of the heading change
+    glm::vec3 moves;  // expected sign of the displacement on each axis (0: about still)
+    float turns;      // expected sign of the heading change
   };
   const Case cases[] = {
       {"forward", "Vertical", nullptr, 1.0f, {0, 0, 1}, 0},

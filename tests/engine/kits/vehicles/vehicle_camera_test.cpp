@@ -19,10 +19,11 @@ class VehicleCameraTest : public EngineTest {
   // building whose near face is at z = -3.5.
   void load_scene(const char* camera_type, float z) {
     load(std::string(R"({"objects": [)") + kFlatGround + R"(,
-      {"name": "Vehicle", "position": [0, 0.6, )" + std::to_string(z) + R"(]},
+      {"name": "Vehicle", "position": [0, 0.6, )" +
+         std::to_string(z) + R"(]},
       {"name": "Building", "position": [0, 5, -10], "components": [{"type": "BoxCollider", "size": [30, 10, 13]}]},
-      {"name": "Cam", "components": [{"type": ")" + camera_type +
-         R"(", "target": "Vehicle", "distance": 6, "height": 2.5, "max_lag": 2}]}]})");
+      {"name": "Cam", "components": [{"type": ")" +
+         camera_type + R"(", "target": "Vehicle", "distance": 6, "height": 2.5, "max_lag": 2}]}]})");
   }
   SceneObject& vehicle() { return *engine.scene()->find_path("Vehicle"); }
   SceneObject& cam() { return *engine.scene()->find_path("Cam"); }

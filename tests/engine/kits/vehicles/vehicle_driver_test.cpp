@@ -98,7 +98,8 @@ TEST_F(VehicleKit, AVehicleThatCannotBeBuiltSaysWhyOnceAndStaysPut) {
   };
   const Case cases[] = {
       {{.no_wheels = true}, "Car: VehicleDriver: no wheels"},
-      {{.driver_extra = R"("max_steer_angle": 95,)"}, "Car: VehicleDriver: max_steer_angle must be 0 to 80 degrees, got 95"},
+      {{.driver_extra = R"("max_steer_angle": 95,)"},
+       "Car: VehicleDriver: max_steer_angle must be 0 to 80 degrees, got 95"},
       {{.driver_extra = R"("engine_force": -5,)"}, "engine_force must be zero or more, got -5"},
   };
   for (const Case& c : cases) {

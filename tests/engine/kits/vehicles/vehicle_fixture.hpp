@@ -76,9 +76,11 @@ inline std::string car_scene(const CarOptions& o) {
   return std::string(R"({"objects": [)") + kFlatGround + R"(,
     {"name": "Car", "position": [0, 1, 0], "components": [
       {"type": "Rigidbody", "mass": 1200}, {"type": "BoxCollider", "size": [1.8, 0.7, 4.2]},
-      {"type": "VehicleDriver", )" + (o.wheels_as_list ? wheel_list() : std::string()) + o.driver_extra +
+      {"type": "VehicleDriver", )" +
+         (o.wheels_as_list ? wheel_list() : std::string()) + o.driver_extra +
          R"( "chassis": "Car/Chassis", "wheel_colliders": "Car/WheelColliders"}],
-     "children": [)" + children + "]}" + o.more_objects + "]}";
+     "children": [)" +
+         children + "]}" + o.more_objects + "]}";
 }
 
 class VehicleKit : public EngineTest {

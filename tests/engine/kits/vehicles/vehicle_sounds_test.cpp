@@ -91,8 +91,7 @@ TEST_F(VehicleKit, HardBrakingAtSpeedSkidsAndTheHornSoundsOnItsKey) {
 }
 
 TEST_F(VehicleKit, AHardHitPlaysTheCrashSound) {
-  load_car({.sounds = default_sounds(),
-            .more_objects = R"(, {"name": "Wall", "position": [0, 1, 25], "components": [
+  load_car({.sounds = default_sounds(), .more_objects = R"(, {"name": "Wall", "position": [0, 1, 25], "components": [
               {"type": "BoxCollider", "size": [20, 2, 1]}]})"});
   const VehicleSounds& s = driver().sounds();
   stick(1.0f, 0.0f);

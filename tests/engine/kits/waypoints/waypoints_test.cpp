@@ -29,7 +29,8 @@ class WaypointTest : public EngineTest {
   // Markers P0 (0,0,0), P1 (4,0,0), P2 (4,0,4); the walker starts 2 m behind P0, facing +Z.
   void load_route(bool loop) {
     load(std::string(R"({"objects": [
-      {"name": "Route", "components": [{"type": "WaypointPath", "loop": )") + (loop ? "true" : "false") + R"(,
+      {"name": "Route", "components": [{"type": "WaypointPath", "loop": )") +
+         (loop ? "true" : "false") + R"(,
         "points": ["Route/P0", "Route/P1", "Route/P2"]}],
        "children": [{"name": "P0", "position": [0, 0, 0]}, {"name": "P1", "position": [4, 0, 0]},
                     {"name": "P2", "position": [4, 0, 4]}]},
@@ -52,7 +53,8 @@ TEST_F(WaypointTest, WalksTheMarkersInOrderAtItsSpeedAndStopsAtTheEnd) {
   seconds(4.0);
   EXPECT_EQ(walker().reached, (std::vector<std::size_t>{0, 1, 2}));
   const double due[] = {1.0, 3.0, 5.0};
-  for (std::size_t i = 0; i < walker().at.size(); ++i) // Arrival is stamped with the frame's time: up to one physics step and one frame late.
+  for (std::size_t i = 0; i < walker().at.size();
+       ++i)  // Arrival is stamped with the frame's time: up to one physics step and one frame late.
     EXPECT_NEAR(walker().at[i], due[i], 0.04) << "marker " << i;
   EXPECT_TRUE(walker().reached_end());
   EXPECT_EQ(position(), glm::vec3(4, 0, 4)) << "stops exactly on the last marker";

@@ -65,7 +65,9 @@ TEST_F(TargetFinderTest, ANewSceneStartsCollectingAfresh) {
 class PoolTest : public WeaponsTest {
  protected:
   PoolTest() {
-    spark = add_template("Spark", R"({"name": "Spark", "components": [{"type": "Poolable", "lifetime": 0.5}, {"type": "Probe", "label": "spark"}]})");
+    spark = add_template(
+        "Spark",
+        R"({"name": "Spark", "components": [{"type": "Poolable", "lifetime": 0.5}, {"type": "Probe", "label": "spark"}]})");
     rock = add_template("Rock", R"({"name": "Rock"})");
     load(R"({"objects": []})");
   }

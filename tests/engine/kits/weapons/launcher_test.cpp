@@ -10,7 +10,8 @@ class LauncherTest : public WeaponsTest {
     add_template("Shot", R"({"name": "Shot", "tag": "Shot"})");
     add_template("Flash", R"({"name": "Flash", "components": [{"type": "Poolable", "lifetime": 0.05}]})");
     load(R"({"objects": [{"name": "Gun", "components": [{"type": "WeaponLauncher",
-      "projectile": "Shot", "muzzle_flash": "Flash", )" + fields + "}]}]}");
+      "projectile": "Shot", "muzzle_flash": "Flash", )" +
+         fields + "}]}]}");
     return get<WeaponLauncher>("Gun");
   }
   int shots() { return static_cast<int>(engine.scene()->find_all_with_tag("Shot").size()); }

@@ -15,7 +15,8 @@ class ProjectileTest : public WeaponsTest {
       {"name": "Tank", "components": [{"type": "WeaponController"}, {"type": "BoxCollider", "size": [2, 2, 2]},
         {"type": "HitLog"}], "children": [
         {"name": "Gun", "position": [0, 0, 0.5], "components": [{"type": "WeaponLauncher", "projectile": "Round"}]},
-        {"name": "Barrel", "active": )" + std::string(barrel ? "true" : "false") + R"(, "position": [0, 0, 1.2],
+        {"name": "Barrel", "active": )" +
+         std::string(barrel ? "true" : "false") + R"(, "position": [0, 0, 1.2],
           "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.4]}, {"type": "HitLog"}]}]},
       {"name": "Volume", "position": [0, 0, 2], "components": [
         {"type": "BoxCollider", "isTrigger": true, "size": [3, 3, 1]}, {"type": "HitLog"}]},
@@ -34,13 +35,16 @@ TEST_F(ProjectileTest, ABulletHitsTheNearestColliderInItsPathOnceAndIsRetired) {
     bool barrel;  // a dynamic bullet is a solid body: the owner's barrel would stop it
   };
   auto bullet = [](int speed) {
-    return R"({"type": "Bullet", "damage": 7, "impact": "Spark", "speed": )" + std::to_string(speed) + R"(}, {"type": "Poolable"})";
+    return R"({"type": "Bullet", "damage": 7, "impact": "Spark", "speed": )" + std::to_string(speed) +
+           R"(}, {"type": "Poolable"})";
   };
-  const std::string dynamic = R"(, {"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.1})";
+  const std::string dynamic =
+      R"(, {"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.1})";
   const Case cases[] = {
       {"moving itself, no collider", bullet(400), true},
       {"kinematic trigger", bullet(400) + R"(, {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
-        {"type": "SphereCollider", "radius": 0.1, "isTrigger": true})", true},
+        {"type": "SphereCollider", "radius": 0.1, "isTrigger": true})",
+       true},
       {"fast dynamic body", bullet(400) + dynamic, false},
       {"slow dynamic body, overlapping the trigger on its way", bullet(20) + dynamic, false},
   };
