@@ -44,9 +44,7 @@ void ChasePlayer::start() {
 
 void ChasePlayer::fixed_update() { enemy_steps::refresh_player(player, players_); }
 
-void ChasePlayer::update() {
-  enemy_steps::chase_frame(*this, kWakeDistance);
-}
+void ChasePlayer::update() { enemy_steps::chase_frame(*this, kWakeDistance); }
 
 void ChasePlayer::on_trigger_enter(Collider& other) {
   if (other.object().tag() == "Robot") start_sequence(SpecialDestroy());

@@ -18,12 +18,12 @@
 
 namespace mm::enemy_steps {
 
-inline constexpr float kPlayerTurn = 0.1f;     // share of the turn toward the player per frame
-inline constexpr float kStep = 0.05f;          // m per frame along the enemy's forward axis
-inline constexpr float kTargetTurnRate = 10;   // 1/s: share of the engaged turn per second
-inline constexpr float kEngageDistance = 40;   // m, horizontal: no walking at or inside this
-inline constexpr double kTargetKeep = 3.0;     // s of game time a target is kept
-inline constexpr float kFacingCone = 0.9f;     // dot product above which the enemy fires
+inline constexpr float kPlayerTurn = 0.1f;    // share of the turn toward the player per frame
+inline constexpr float kStep = 0.05f;         // m per frame along the enemy's forward axis
+inline constexpr float kTargetTurnRate = 10;  // 1/s: share of the engaged turn per second
+inline constexpr float kEngageDistance = 40;  // m, horizontal: no walking at or inside this
+inline constexpr double kTargetKeep = 3.0;    // s of game time a target is kept
+inline constexpr float kFacingCone = 0.9f;    // dot product above which the enemy fires
 
 // The finder's list for "Player". Its first answer for a new tag is an empty stand-in, so it
 // is asked twice: the second answer is the list the finder refreshes once a frame.

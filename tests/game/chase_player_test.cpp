@@ -36,7 +36,9 @@ std::string chase_rig(glm::vec3 at, float yaw = 180.0f, const std::string& enemy
 // A controller with one launcher that may fire every frame.
 const char* kGun = R"({"type": "WeaponController"}, {"type": "WeaponLauncher", "fire_rate": 0}, )";
 
-float turn_between(glm::quat a, glm::quat b) { return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b))))); }
+float turn_between(glm::quat a, glm::quat b) {
+  return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
+}
 
 class Chasing : public EngineTest {
  protected:
@@ -125,8 +127,7 @@ TEST_F(Chasing, FiresAndPlaysAttackOnlyWhileFacingItsTarget) {
       {"target ahead but no weapon controller", {0, 0, 10}, "", false},
   };
   for (const Case& c : cases) {
-    load(chase_rig({0, 0, 20}, 180.0f, c.gun,
-                   R"({"name": "Decoy", "tag": "Decoy", "position": )" + vec(c.decoy) + "}",
+    load(chase_rig({0, 0, 20}, 180.0f, c.gun, R"({"name": "Decoy", "tag": "Decoy", "position": )" + vec(c.decoy) + "}",
                    R"(, "TargetTag": ["Decoy"])"));
     frames(2);  // the finder's first answer for "Decoy" is empty; the second search finds it
     ASSERT_EQ(chaser().target.get(), &at("Decoy")) << c.what;
