@@ -1,0 +1,13 @@
+#pragma once
+// Game-wide statics of DamageManager (enemies/); conventions in state/game_state.hpp.
+#include "engine/core/handle.hpp"
+
+namespace mm {
+
+class DamageManager;
+
+struct DamageManagerStatics {
+  static inline Ref<DamageManager> Instance;
+};
+
+}  // namespace mm
