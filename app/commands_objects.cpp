@@ -1,4 +1,6 @@
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "app/command_args.hpp"
 #include "app/commands_builtin.hpp"
@@ -105,6 +107,31 @@ void add_actions(ScenarioRunner& runner) {
     arg::need(a, 4, usage);
     SceneObject& o = arg::target(r, a[0]);
     o.set_position(glm::vec3(arg::number(a[1], usage), arg::number(a[2], usage), arg::number(a[3], usage)));
+  });
+  // A copy of a template of the content folder, or of a template file (NAME.json, relative to
+  // the scenario's folder) that is a test's own and stays out of the game's content.
+  runner.add_command("spawn", [](ScenarioRunner& r, const arg::Args& a) {
+    const char* usage = "spawn TEMPLATE|FILE.json X Y Z";
+    arg::need(a, 4, usage);
+    glm::vec3 at(arg::number(a[1], usage), arg::number(a[2], usage), arg::number(a[3], usage));
+    if (!r.engine().scene()) throw ScenarioError("spawn: no scene is loaded");
+    Content& content = content_of(r.engine());
+    const std::string& name = a[0].text;
+    std::string error;
+    Template t;
+    if (name.ends_with(".json")) {
+      std::filesystem::path file = r.folder() / name;
+      std::ifstream in(file);
+      if (!in) throw ScenarioError("spawn: cannot read the template file " + file.string());
+      Json object = Json::parse(in, nullptr, false);
+      if (object.is_discarded()) throw ScenarioError("spawn: " + file.string() + " is not JSON");
+      t = content.add_template(file.stem().string(), std::move(object), &error);
+    } else {
+      t = content.find_template(name, &error);
+    }
+    if (t.empty()) throw ScenarioError("spawn: " + name + ": " + error);
+    if (!r.engine().instantiate(t, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)))
+      throw ScenarioError("spawn: " + name + ": no copy made (see the log)");
   });
   runner.add_command("print", [](ScenarioRunner& r, const arg::Args& a) {
     arg::need(a, 1, "print TARGET");

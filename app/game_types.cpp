@@ -1,5 +1,8 @@
 #include "app/game_types.hpp"
 
+#include "enemies/DamageManager.hpp"
+#include "enemies/EnemyHealthBar.hpp"
+#include "enemies/SpawnerEnemy.hpp"
 #include "engine/data/registry.hpp"
 #include "level/GamePlayHandlerCity.hpp"
 #include "level/LoadLevel.hpp"
@@ -41,6 +44,9 @@ void register_game_types() {
   register_type<GameSettings, Behaviour>("GameSettings");
   register_type<LevelHandlerImpossible, Behaviour>("LevelHandlerImpossible");
   register_type<OpenScene, Behaviour>("OpenScene");
+  register_type<DamageManager, Behaviour>("DamageManager");
+  register_type<EnemyHealthBar, Behaviour>("EnemyHealthBar");
+  register_type<SpawnerEnemy, Behaviour>("SpawnerEnemy");
 }
 
 }  // namespace mm
