@@ -25,12 +25,12 @@ struct DamagePack;
 
 class DamageManager : public Behaviour, public DamageManagerStatics {
  public:
-  Template Effect;            // the death effect; empty: the enemy dies without one
-  int HP = 100;               // hit points in the weapon kit's damage units; nothing reads it but the log
-  Ref<Poolable> objPool;      // the enemy's own pool component, taken when it wakes
-  Ref<SceneObject> LatestHit;  // the owner of the last accepted hit
-  int maxHealth = 100;        // health at start
-  int currentHealth = 0;      // health now
+  Template Effect;                // the death effect; empty: the enemy dies without one
+  int HP = 100;                   // hit points in the weapon kit's damage units; nothing reads it but the log
+  Ref<Poolable> objPool;          // the enemy's own pool component, taken when it wakes
+  Ref<SceneObject> LatestHit;     // the owner of the last accepted hit
+  int maxHealth = 100;            // health at start
+  int currentHealth = 0;          // health now
   Ref<EnemyHealthBar> healthbar;  // optional: the slider showing this enemy's health
   Ref<Animator> anim;             // the enemy's own animator, taken at start
 
