@@ -23,15 +23,13 @@ TEST(EnemySpawnerTemplates, EachSpawnsItsEnemyWithinFiveMetresAfterSixtySeconds)
     register_all_types();
     engine.log().set_echo(false);
     std::string error;
-    ASSERT_FALSE(content
-                       .add_template(k.enemy, nlohmann::json{{"name", k.enemy}, {"tag", "Enemy"}}, &error)
-                       .empty())
-          << error;
-    auto scene = content.build_scene_from_json(
-        engine, "Test",
-        nlohmann::json::parse(R"({"objects": [{"template": ")" + std::string(k.spawner) +
-                              R"(", "name": "Spawner", "position": [10, 0, 20]}]})"),
-        "test.json", &error);
+    ASSERT_FALSE(content.add_template(k.enemy, nlohmann::json{{"name", k.enemy}, {"tag", "Enemy"}}, &error).empty())
+        << error;
+    auto scene =
+        content.build_scene_from_json(engine, "Test",
+                                      nlohmann::json::parse(R"({"objects": [{"template": ")" + std::string(k.spawner) +
+                                                            R"(", "name": "Spawner", "position": [10, 0, 20]}]})"),
+                                      "test.json", &error);
     ASSERT_TRUE(scene) << error;
     engine.start_scene(std::move(scene));
     engine.frame(0.25);
