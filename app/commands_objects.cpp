@@ -1,4 +1,6 @@
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "app/command_args.hpp"
 #include "app/commands_builtin.hpp"
@@ -107,19 +109,32 @@ void add_actions(ScenarioRunner& runner) {
     SceneObject& o = arg::target(r, a[0]);
     o.set_position(glm::vec3(arg::number(a[1], usage), arg::number(a[2], usage), arg::number(a[3], usage)));
   });
-  // A template copy placed in the running scene (a test-only way to put an enemy in a level).
+  // A copy of a template of the content folder, or of a template file (NAME.json, relative to
+  // the scenario's folder) that is a test's own and stays out of the game's content; a
+  // test-only way to put an enemy in a level.
   runner.add_command("spawn", [](ScenarioRunner& r, const arg::Args& a) {
-    const char* usage = "spawn TEMPLATE X Y Z [YAW]";
+    const char* usage = "spawn TEMPLATE|FILE.json X Y Z [YAW]";
     arg::need(a, 4, 5, usage);
-    Engine& engine = r.engine();
-    if (!engine.scene()) throw ScenarioError("spawn: no scene is loaded");
-    std::string error;
-    const Template t = engine.content().find_template(a[0].text, &error);
-    if (t.empty()) throw ScenarioError("spawn: template '" + a[0].text + "': " + error);
     const glm::vec3 at(arg::number(a[1], usage), arg::number(a[2], usage), arg::number(a[3], usage));
     const float yaw = a.size() > 4 ? static_cast<float>(arg::number(a[4], usage)) : 0.0f;
-    if (!engine.instantiate(t, at, quat_from_euler_degrees({0.0f, yaw, 0.0f})))
-      throw ScenarioError("spawn: the copy of '" + a[0].text + "' could not be made (see the log)");
+    if (!r.engine().scene()) throw ScenarioError("spawn: no scene is loaded");
+    Content& content = content_of(r.engine());
+    const std::string& name = a[0].text;
+    std::string error;
+    Template t;
+    if (name.ends_with(".json")) {
+      std::filesystem::path file = r.folder() / name;
+      std::ifstream in(file);
+      if (!in) throw ScenarioError("spawn: cannot read the template file " + file.string());
+      Json object = Json::parse(in, nullptr, false);
+      if (object.is_discarded()) throw ScenarioError("spawn: " + file.string() + " is not JSON");
+      t = content.add_template(file.stem().string(), std::move(object), &error);
+    } else {
+      t = content.find_template(name, &error);
+    }
+    if (t.empty()) throw ScenarioError("spawn: " + name + ": " + error);
+    if (!r.engine().instantiate(t, at, quat_from_euler_degrees({0.0f, yaw, 0.0f})))
+      throw ScenarioError("spawn: " + name + ": no copy made (see the log)");
   });
   runner.add_command("print", [](ScenarioRunner& r, const arg::Args& a) {
     arg::need(a, 1, "print TARGET");

@@ -1,7 +1,10 @@
 #include "app/game_types.hpp"
 
 #include "enemies/ChasePlayer.hpp"
+#include "enemies/DamageManager.hpp"
+#include "enemies/EnemyHealthBar.hpp"
 #include "enemies/MoveRandomly.hpp"
+#include "enemies/SpawnerEnemy.hpp"
 #include "engine/data/registry.hpp"
 #include "level/GamePlayHandlerCity.hpp"
 #include "level/LoadLevel.hpp"
@@ -45,6 +48,9 @@ void register_game_types() {
   register_type<OpenScene, Behaviour>("OpenScene");
   register_type<ChasePlayer, Behaviour>("ChasePlayer");
   register_type<MoveRandomly, Behaviour>("MoveRandomly");
+  register_type<DamageManager, Behaviour>("DamageManager");
+  register_type<EnemyHealthBar, Behaviour>("EnemyHealthBar");
+  register_type<SpawnerEnemy, Behaviour>("SpawnerEnemy");
 }
 
 }  // namespace mm

@@ -86,6 +86,11 @@ void ScenarioRunner::add_command(std::string name, Command command) { commands_[
 
 std::string ScenarioRunner::where() const { return file_ + ":" + std::to_string(line_); }
 
+std::filesystem::path ScenarioRunner::folder() const {
+  if (file_ == "(console)") return std::filesystem::current_path();
+  return std::filesystem::absolute(std::filesystem::path(file_)).parent_path();
+}
+
 int ScenarioRunner::run_file(const std::filesystem::path& file) {
   file_ = file.string();
   std::ifstream in(file);

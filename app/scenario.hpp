@@ -35,7 +35,9 @@
 //   static set Class.field V            expect static Class.field V
 //   teleport TARGET X Y Z               world position, metres
 //   spawn TEMPLATE X Y Z [YAW]          a copy of a template at a world position, turned YAW
-//                                       degrees about +Y; it is a root object of the scene
+//                                       degrees about +Y; it is a root object of the scene.
+//                                       TEMPLATE is a template name, or a file NAME.json
+//                                       relative to the scenario's folder (a test's own)
 //   print TARGET                        the object's state as JSON, for humans
 //   expect active TARGET true|false     active in the hierarchy
 //   expect active-self TARGET true|false   the object's own flag
@@ -166,6 +168,8 @@ class ScenarioRunner {
   int passed() const { return passed_; }
   int failed() const { return failed_; }
   std::string where() const;
+  // The folder of the scenario file running (the current folder for the console).
+  std::filesystem::path folder() const;
 
  private:
   void add_builtin_commands();

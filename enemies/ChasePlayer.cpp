@@ -1,19 +1,11 @@
 #include "enemies/ChasePlayer.hpp"
 
+#include "enemies/DamageManager.hpp"
+#include "enemies/EnemySteps.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/physics/physics.hpp"
-#include "enemies/EnemySteps.hpp"
-#include "state/DamageManagerStatics.hpp"
 #include "state/ScoreCountStatics.hpp"
-
-// The death effect is the Effect of the enemy health that started last. The enemy health
-// lives in its own file pair; a build without it has no enemy health in any scene, which is
-// the case of no Instance: no effect.
-#if __has_include("enemies/DamageManager.hpp")
-#include "enemies/DamageManager.hpp"
-#define MM_CHASE_HAS_ENEMY_HEALTH 1
-#endif
 
 namespace mm {
 
@@ -23,16 +15,6 @@ constexpr float kWakeDistance = 50.0f;  // m, straight line: dormant at or beyon
 constexpr double kDoomDelay = 3.0;      // s of game time from the touch to the effect
 constexpr double kEffectDelay = 0.2;    // s of game time from the effect to the destruction
 constexpr int kKillScore = 500;
-
-// A copy of the death effect at the pose, when an enemy health has started in the scene.
-void spawn_death_effect(Engine& engine, glm::vec3 position, glm::quat rotation) {
-#ifdef MM_CHASE_HAS_ENEMY_HEALTH
-  if (DamageManager* health = DamageManagerStatics::Instance.get())
-    if (health->Effect) engine.instantiate(health->Effect, position, rotation);
-#else
-  (void)engine, (void)position, (void)rotation;
-#endif
-}
 
 }  // namespace
 
@@ -52,7 +34,7 @@ void ChasePlayer::on_trigger_enter(Collider& other) {
 
 Sequence ChasePlayer::SpecialDestroy() {
   co_await wait(kDoomDelay);
-  spawn_death_effect(engine(), object().position(), object().rotation());
+  death_effect_at(engine(), object().position(), object().rotation());
   co_await wait(kEffectDelay);
   // Two touches in one physics step bring two sequences here in the same frame, before the
   // destruction at the end of it ends the second: the enemy is paid for once.

@@ -1,5 +1,5 @@
 #pragma once
-// Game-wide statics of DamageManager (enemies/); conventions in state/game_state.hpp.
+// The published instance of DamageManager (enemies/); conventions in state/game_state.hpp.
 #include "engine/core/handle.hpp"
 
 namespace mm {

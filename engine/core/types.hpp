@@ -202,6 +202,12 @@ class OperationBuilder {
                                          }});
     return self();
   }
+  // A message without an argument ("OnDead"); whatever argument it is sent with is ignored.
+  Builder& message(std::string name, void (T::*fn)()) {
+    info_.messages.push_back(
+        MessageInfo{std::move(name), [fn](Component& self, const std::any&) { (static_cast<T&>(self).*fn)(); }});
+    return self();
+  }
 
  protected:
   Builder& self() { return static_cast<Builder&>(*this); }

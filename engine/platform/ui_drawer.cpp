@@ -71,7 +71,7 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
     } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
       float span = slider->max_value() - slider->min_value();
       float f = span > 0.0f ? (slider->value() - slider->min_value()) / span : 0.0f;
-      ui_draw::slider(list, b.min, b.max, f, slider->interactable);
+      ui_draw::slider(list, b.min, b.max, f, slider->interactable, slider->fill_color, slider->handle);
     } else if (const auto* stick = dynamic_cast<const VirtualJoystick*>(c.get())) {
       ui_draw::joystick(list, b.min, b.max, stick->value());
     } else {

@@ -72,14 +72,19 @@ void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& t, ImFont* font,
   list.AddText(font, size, at, colour(t.color), t.text.c_str());
 }
 
-void slider(ImDrawList& list, ImVec2 min, ImVec2 max, float fraction, bool interactable) {
-  float h = max.y - min.y, mid = (min.y + max.y) * 0.5f, track = std::max(h * 0.25f, 2.0f);
+void slider(ImDrawList& list, ImVec2 min, ImVec2 max, float fraction, bool interactable, glm::vec4 fill, bool handle) {
+  float h = max.y - min.y, mid = (min.y + max.y) * 0.5f;
+  // With a knob the track is a thin line through it; without one the bar fills the rect.
+  float track = handle ? std::max(h * 0.25f, 2.0f) : h;
   float x = min.x + (max.x - min.x) * std::clamp(fraction, 0.0f, 1.0f);
   float alpha = interactable ? 1.0f : 0.5f;
+  float rounding = handle ? track : std::min(track * 0.3f, 3.0f);
   list.AddRectFilled({min.x, mid - track * 0.5f}, {max.x, mid + track * 0.5f}, colour({0.25f, 0.25f, 0.3f, alpha}),
-                     track);
-  list.AddRectFilled({min.x, mid - track * 0.5f}, {x, mid + track * 0.5f}, colour({0.3f, 0.6f, 1.0f, alpha}), track);
-  list.AddCircleFilled({x, mid}, h * 0.45f, colour({0.95f, 0.95f, 0.95f, alpha}), 24);
+                     rounding);
+  if (x > min.x)
+    list.AddRectFilled({min.x, mid - track * 0.5f}, {x, mid + track * 0.5f},
+                       colour({fill.r, fill.g, fill.b, fill.a * alpha}), rounding);
+  if (handle) list.AddCircleFilled({x, mid}, h * 0.45f, colour({0.95f, 0.95f, 0.95f, alpha}), 24);
 }
 
 void joystick(ImDrawList& list, ImVec2 min, ImVec2 max, glm::vec2 value) {

@@ -16,8 +16,10 @@ void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& image, float r
            ImTextureID texture = nullptr);
 // Text laid out in the rect by its alignment in `font`; `size` is the font size in points.
 void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& text, ImFont* font, float size);
-// A track with the part up to the value filled and a round handle.
-void slider(ImDrawList& list, ImVec2 min, ImVec2 max, float fraction, bool interactable);
+// A track with the part up to the value filled in `fill` and a round handle; without the
+// handle, a bar as high as the rect.
+void slider(ImDrawList& list, ImVec2 min, ImVec2 max, float fraction, bool interactable,
+            glm::vec4 fill = {0.3f, 0.6f, 1.0f, 1.0f}, bool handle = true);
 // A ring and a knob pushed by the stick's value (x right, y up, length at most 1).
 void joystick(ImDrawList& list, ImVec2 min, ImVec2 max, glm::vec2 value);
 

@@ -90,7 +90,10 @@ void Slider::describe(TypeBuilder<Slider>& t) {
   t.property("minValue", &Slider::min_value, &Slider::set_min_value)
       .property("maxValue", &Slider::max_value, &Slider::set_max_value)
       .property("value", &Slider::value, &Slider::set_value)
-      .property("wholeNumbers", &Slider::whole_numbers, &Slider::set_whole_numbers);
+      .property("wholeNumbers", &Slider::whole_numbers, &Slider::set_whole_numbers)
+      .field("raycastTarget", &Slider::raycast_target)
+      .field("fillColor", &Slider::fill_color)
+      .field("handle", &Slider::handle);
 }
 
 }  // namespace mm

@@ -81,8 +81,14 @@ class Toggle : public Selectable {
 
 // A value within [minValue, maxValue], kept there whatever sets it (a range given the wrong
 // way round counts from the smaller end). Dragging along the rect sets it, left to right.
+// A slider that only shows a value (an enemy's health bar) clears raycastTarget: the pointer
+// then goes through it to whatever lies beneath; `handle` off draws the bar without its knob.
 class Slider : public Selectable {
  public:
+  bool raycast_target = true;
+  glm::vec4 fill_color{0.3f, 0.6f, 1.0f, 1.0f};  // RGBA, 0..1: the filled part of the track
+  bool handle = true;                            // draw the knob at the value
+
   float min_value() const { return min_; }
   float max_value() const { return max_; }
   float value() const { return value_; }

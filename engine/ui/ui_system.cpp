@@ -15,6 +15,10 @@ bool is_raycast_target(const SceneObject& o) {
     if (!c->enabled()) continue;
     if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->raycast_target) return true;
     if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycast_target) return true;
+    if (auto* s = dynamic_cast<const Slider*>(c.get())) {
+      if (s->raycast_target) return true;
+      continue;
+    }
     if (dynamic_cast<const PointerTarget*>(c.get())) return true;
   }
   return false;

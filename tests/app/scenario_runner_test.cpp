@@ -97,6 +97,19 @@ TEST_F(Runner, ExpectLogSeesOnlyLinesWrittenSinceTheLastExpectLog) {
   EXPECT_EQ(last_line(), "scenarios: 1 passed, 1 failed");
 }
 
+TEST_F(Runner, SpawnCopiesAContentTemplateOrATestsOwnFileBesideTheScenario) {
+  auto file = std::filesystem::temp_directory_path() / ("Dummy-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"name": "Dummy", "tag": "Dummy", "components": [{"type": "Probe", "label": "dummy"}]})";
+  int status = run("load First\nframes 1\nspawn Spark 1 2 3\nspawn " + file.filename().string() + " -4 0 5\nspawn " +
+                   file.filename().string() +
+                   " 0 0 0\nframes 1\n"
+                   "expect position Spark 1 2 3\nexpect field Spark Probe.label \"spark\"\n"
+                   "expect position Dummy -4 0 5\nexpect count-tag Dummy 2\n");
+  std::filesystem::remove(file);
+  EXPECT_EQ(status, 0) << out.str();
+  EXPECT_EQ(last_line(), "scenarios: 4 passed, 0 failed");
+}
+
 struct BadLine {
   const char* line;
   const char* message;
@@ -121,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"call Holder SceneSwitcher.Fly", "SceneSwitcher has no operation 'Fly'"},
                       BadLine{"set Holder SceneSwitcher.colour 3", "SceneSwitcher has no field 'colour'"},
                       BadLine{"static set Picker.nothing 1", "unknown static field 'Picker.nothing'"},
+                      BadLine{"spawn Nothing 0 0 0", "spawn: Nothing: missing template 'Nothing'"},
+                      BadLine{"spawn Nope.json 0 0 0", "spawn: cannot read the template file "},
+                      BadLine{"spawn Spark 0 up 0", "'up' is not a number"},
                       BadLine{"frames many", "'many' is not a whole number (usage: frames N)"},
                       BadLine{"expect text Holder \"open", "a quoted text is not closed"},
                       BadLine{"expect active Holder", "usage: expect active TARGET true|false"},
