@@ -1,5 +1,7 @@
 #include "app/game_types.hpp"
 
+#include "enemies/AILook.hpp"
+#include "enemies/HealthBar.hpp"
 #include "engine/data/registry.hpp"
 #include "level/GamePlayHandlerCity.hpp"
 #include "level/LoadLevel.hpp"
@@ -41,6 +43,8 @@ void register_game_types() {
   register_type<GameSettings, Behaviour>("GameSettings");
   register_type<LevelHandlerImpossible, Behaviour>("LevelHandlerImpossible");
   register_type<OpenScene, Behaviour>("OpenScene");
+  register_type<HealthBar, Behaviour>("HealthBar");
+  register_type<AILook, Behaviour>("AILook");
 }
 
 }  // namespace mm
