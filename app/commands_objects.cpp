@@ -2,6 +2,7 @@
 
 #include "app/command_args.hpp"
 #include "app/commands_builtin.hpp"
+#include "engine/core/math.hpp"
 #include "engine/data/content.hpp"
 #include "engine/data/field_context.hpp"
 #include "engine/data/registry.hpp"
@@ -105,6 +106,18 @@ void add_actions(ScenarioRunner& runner) {
     arg::need(a, 4, usage);
     SceneObject& o = arg::target(r, a[0]);
     o.set_position(glm::vec3(arg::number(a[1], usage), arg::number(a[2], usage), arg::number(a[3], usage)));
+  });
+  runner.add_command("spawn", [](ScenarioRunner& r, const arg::Args& a) {
+    const char* usage = "spawn TEMPLATE X Y Z [YAW]";
+    arg::need(a, 4, 5, usage);
+    const glm::vec3 at(arg::number(a[1], usage), arg::number(a[2], usage), arg::number(a[3], usage));
+    const float yaw = a.size() == 5 ? static_cast<float>(arg::number(a[4], usage)) : 0.0f;
+    if (!r.engine().scene()) throw ScenarioError("spawn: no scene is loaded");
+    std::string error;
+    Template t = content_of(r.engine()).find_template(a[0].text, &error);
+    if (t.empty()) throw ScenarioError("spawn: template '" + a[0].text + "': " + error);
+    if (!r.engine().instantiate(t, at, quat_from_euler_degrees({0.0f, yaw, 0.0f})))
+      throw ScenarioError("spawn: template '" + a[0].text + "' could not be copied (see the log)");
   });
   runner.add_command("print", [](ScenarioRunner& r, const arg::Args& a) {
     arg::need(a, 1, "print TARGET");

@@ -34,6 +34,8 @@
 //   set TARGET Component.field V        a registered field of a behaviour or engine component
 //   static set Class.field V            expect static Class.field V
 //   teleport TARGET X Y Z               world position, metres
+//   spawn TEMPLATE X Y Z [YAW]          a copy of a template at the scene root, at that world
+//                                       position (metres) turned YAW degrees about the up axis
 //   print TARGET                        the object's state as JSON, for humans
 //   expect active TARGET true|false     active in the hierarchy
 //   expect active-self TARGET true|false   the object's own flag

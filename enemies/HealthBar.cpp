@@ -12,9 +12,9 @@
 namespace mm {
 
 namespace {
-constexpr double kUntilWrecked = 2.0;       // s from the empty bar to the form's explosion
-constexpr double kUntilFailPanel = 5.0;     // s from the form's explosion to the fail panel
-constexpr double kRoadWreckBurns = 2.0;     // s the robot's, car's and bus's wreck stands
+constexpr double kUntilWrecked = 2.0;          // s from the empty bar to the form's explosion
+constexpr double kUntilFailPanel = 5.0;        // s from the form's explosion to the fail panel
+constexpr double kRoadWreckBurns = 2.0;        // s the robot's, car's and bus's wreck stands
 constexpr double kHelicopterWreckBurns = 3.0;  // s the helicopter's wreck stands
 constexpr std::size_t kRobotWreck = 0, kCarWreck = 1, kBusWreck = 2, kHelicopterWreck = 3;
 }  // namespace
@@ -34,8 +34,7 @@ void HealthBar::update() {
   SceneObject* player = c ? c->ThirdPesonPlayer.get() : nullptr;
   if (ThirdPersonUserControl* input = player ? player->get_component<ThirdPersonUserControl>() : nullptr)
     input->set_enabled(false);
-  else
-    log().warning("HealthBar: no ThirdPesonPlayer with a user-input component: the controls stay as they are");
+  else log().warning("HealthBar: no ThirdPesonPlayer with a user-input component: the controls stay as they are");
   start_sequence(LevelFail());
 }
 
@@ -88,10 +87,10 @@ Sequence HealthBar::FailedPlayer() {
     double burns;
   };
   const Vehicle vehicles[] = {
-      {c->Car.get(), CarBusDeathEffect, "CarBusDeathEffect", c->VehicleControl, kCarWreck,
-       &HealthBar::DestroyVehicle2, kRoadWreckBurns},
-      {c->Bus.get(), CarBusDeathEffect, "CarBusDeathEffect", c->VehicleControl, kBusWreck,
-       &HealthBar::DestroyVehicle3, kRoadWreckBurns},
+      {c->Car.get(), CarBusDeathEffect, "CarBusDeathEffect", c->VehicleControl, kCarWreck, &HealthBar::DestroyVehicle2,
+       kRoadWreckBurns},
+      {c->Bus.get(), CarBusDeathEffect, "CarBusDeathEffect", c->VehicleControl, kBusWreck, &HealthBar::DestroyVehicle3,
+       kRoadWreckBurns},
       {c->Hellicopter.get(), HelliDeathEffect, "HelliDeathEffect", c->HelliCopControl, kHelicopterWreck,
        &HealthBar::DestroyVehicle4, kHelicopterWreckBurns},
   };
@@ -132,16 +131,13 @@ void HealthBar::destroy_wreck(std::size_t index) {
   }
   if (c->FinalDeathEffect.empty())
     log().warningf("DestroyVehicle{}: VehicleTransformControl.FinalDeathEffect is empty: no explosion", index + 1);
-  else
-    engine().instantiate(c->FinalDeathEffect, wreck->position(), wreck->rotation());
+  else engine().instantiate(c->FinalDeathEffect, wreck->position(), wreck->rotation());
   scene().destroy(*wreck);
 }
 
 void HealthBar::LevelFailed() {
-  if (GamePlayHandlerCity* flow = GamePlayHandlerCity::Instance.get())
-    flow->LevelFail();
-  else
-    log().warning("LevelFailed: no GamePlayHandlerCity: no fail panel");
+  if (GamePlayHandlerCity* flow = GamePlayHandlerCity::Instance.get()) flow->LevelFail();
+  else log().warning("LevelFailed: no GamePlayHandlerCity: no fail panel");
 }
 
 void HealthBar::DestroyEnemy() {

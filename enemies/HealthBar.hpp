@@ -19,7 +19,7 @@ class Image;
 class HealthBar : public Behaviour, public HealthBarStatics {
  public:
   // Scene settings, in their declared order.
-  Ref<Image> HBar;            // replaced at start by the image on this object
+  Ref<Image> HBar;             // replaced at start by the image on this object
   float TotalHealth = 100.0f;  // an aiming enemy drains 2 / TotalHealth of the bar per second
   Template RobotDeathEffect;   // explosions where the form stood
   Template CarBusDeathEffect;

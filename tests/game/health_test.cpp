@@ -156,13 +156,12 @@ TEST_P(DefeatTimeline, EnemiesAtZeroTheFormAtTwoTheWreckAtFourOrFiveTheFailPanel
   EXPECT_EQ(engine.log().count(LogLevel::Error), errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryForm, DefeatTimeline,
-    ::testing::Values(FormCase{"Robot", "Rig/Player/Robot", "Rig/TC", "Boom", 0, 4.0},
-                      FormCase{"Car", "Rig/Car", "Rig/VC", "Boom", 1, 4.0},
-                      FormCase{"Bus", "Rig/Bus", "Rig/VC", "Boom", 2, 4.0},
-                      FormCase{"Helicopter", "Rig/Heli", "Rig/HC", "HelliBoom", 3, 5.0}),
-    [](const ::testing::TestParamInfo<FormCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryForm, DefeatTimeline,
+                         ::testing::Values(FormCase{"Robot", "Rig/Player/Robot", "Rig/TC", "Boom", 0, 4.0},
+                                           FormCase{"Car", "Rig/Car", "Rig/VC", "Boom", 1, 4.0},
+                                           FormCase{"Bus", "Rig/Bus", "Rig/VC", "Boom", 2, 4.0},
+                                           FormCase{"Helicopter", "Rig/Heli", "Rig/HC", "HelliBoom", 3, 5.0}),
+                         [](const ::testing::TestParamInfo<FormCase>& i) { return i.param.name; });
 
 TEST_F(Health, ADefeatMidTransformationWrecksNothingAndStillShowsTheFailPanelAtSeven) {
   load(defeat_rig());
@@ -251,9 +250,10 @@ TEST_F(Health, EmptyDeathEffectsWreckTheFormWithoutAnExplosion) {
 
 // An enemy at `x` facing +Z (yaw in degrees) with a controller and a gun unless `armed` is false.
 std::string enemy(const std::string& name, float x, float yaw = 0.0f, bool armed = true) {
-  const std::string pose = R"("position": [)" + std::to_string(x) + R"(, 0, 0], "rotation": [0, )" +
-                           std::to_string(yaw) + ", 0]";
-  if (!armed) return R"({"name": ")" + name + R"(", )" + pose + R"(, "components": [{"type": "AILook", "Distance": 100}]})";
+  const std::string pose =
+      R"("position": [)" + std::to_string(x) + R"(, 0, 0], "rotation": [0, )" + std::to_string(yaw) + ", 0]";
+  if (!armed)
+    return R"({"name": ")" + name + R"(", )" + pose + R"(, "components": [{"type": "AILook", "Distance": 100}]})";
   return R"({"name": ")" + name + R"(", )" + pose + R"(, "components": [{"type": "AILook", "Distance": 100},
       {"type": "WeaponController"}], "children": [{"name": "Gun", "position": [0, 1, 0.5],
       "components": [{"type": "WeaponLauncher", "fire_rate": 2, "muzzle_flash": "Boom"}]}]})";
@@ -308,8 +308,10 @@ TEST_F(Health, TheFiringConeIsStrictlyWiderThanPointNine) {
     bool fires;
   };
   const Case cases[] = {
-      {{std::sqrt(1.0f - 0.81f), 0, 0.9f}, false}, {{std::sqrt(1.0f - 0.9001f * 0.9001f), 0, 0.9001f}, true},
-      {{0, 0, 1}, true},                           {{0, 0, -1}, false},
+      {{std::sqrt(1.0f - 0.81f), 0, 0.9f}, false},
+      {{std::sqrt(1.0f - 0.9001f * 0.9001f), 0, 0.9001f}, true},
+      {{0, 0, 1}, true},
+      {{0, 0, -1}, false},
       {{1, 0, 0}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(AILook::faces(c.to_target, forward), c.fires) << c.to_target.z;
