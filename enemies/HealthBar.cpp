@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/kits/character/third_person_user_control.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/ui/widgets.hpp"
 #include "level/GamePlayHandlerCity.hpp"
 #include "transform/VehicleTransformControl.hpp"
@@ -44,6 +45,19 @@ Sequence HealthBar::LevelFail() {
   start_sequence(FailedPlayer());
   call_later(&HealthBar::LevelFailed, kUntilFailPanel);
 }
+
+namespace {
+// A camera that rides inside a form (the helicopter's) would go with it and leave the screen
+// without a view: it stays where it is, still, watching the wreck.
+void keep_view(SceneObject& form) {
+  Camera* camera = form.get_component_in_children<Camera>();
+  if (!camera) return;
+  SceneObject& holder = camera->object();
+  holder.set_parent(nullptr, true);
+  for (const auto& c : holder.components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->set_enabled(false);  // its follow step has nothing to follow
+}
+}  // namespace
 
 void HealthBar::spawn(const Template& effect, const SceneObject& at, const char* field) {
   if (effect.empty()) {
@@ -114,6 +128,7 @@ Sequence HealthBar::FailedPlayer() {
       set_active(v.controls, false);
       place_wreck(v.wreck, *v.form);
       set_active(c->MiniMap, false);
+      keep_view(*v.form);
       scene().destroy(*v.form);
       call_later(v.destroy, v.burns);
       break;

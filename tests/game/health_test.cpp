@@ -41,7 +41,8 @@ std::string defeat_rig(const std::string& extra = "", float fill = 1.0f) {
       "children": [{"name": "Robot", "position": [1, 0, 2]}]},
      {"name": "Car", "active": false, "position": [10, 0.9, 0]},
      {"name": "Bus", "active": false, "position": [20, 0.9, 0]},
-     {"name": "Heli", "active": false, "position": [30, 15, 0]},
+     {"name": "Heli", "active": false, "position": [30, 15, 0],
+      "children": [{"name": "HeliCam", "position": [0, 2, -8], "components": [{"type": "Camera"}, {"type": "Probe"}]}]},
      {"name": "TC"}, {"name": "VC"}, {"name": "HC"}, {"name": "Map"},
      {"name": "Finish", "active": false}, {"name": "Mission", "active": false},
      {"name": "Wrecks", "children": [{"name": "W0", "active": false, "rotation": [0, 45, 0]},
@@ -162,6 +163,22 @@ INSTANTIATE_TEST_SUITE_P(EveryForm, DefeatTimeline,
                                            FormCase{"Bus", "Rig/Bus", "Rig/VC", "Boom", 2, 4.0},
                                            FormCase{"Helicopter", "Rig/Heli", "Rig/HC", "HelliBoom", 3, 5.0}),
                          [](const ::testing::TestParamInfo<FormCase>& i) { return i.param.name; });
+
+TEST_F(Health, TheHelicoptersOwnCameraStaysBehindStillWatchingTheWreck) {
+  load(defeat_rig());
+  frames(10);
+  at("Rig/Player/Robot")->set_active(false);
+  at("Rig/Heli")->set_active(true);
+  bar().set_fill(0.0f);
+  frames(1);
+  run_until(engine.time().time + 2.1);
+  EXPECT_EQ(at("Rig/Heli"), nullptr);
+  SceneObject* cam = at("HeliCam");
+  ASSERT_NE(cam, nullptr) << "the camera is a root object now";
+  EXPECT_TRUE(cam->active_in_hierarchy());
+  EXPECT_LT(glm::distance(cam->position(), glm::vec3(30, 17, -8)), 1e-4f);
+  EXPECT_FALSE(cam->get_component<Probe>()->enabled());
+}
 
 TEST_F(Health, ADefeatMidTransformationWrecksNothingAndStillShowsTheFailPanelAtSeven) {
   load(defeat_rig());
