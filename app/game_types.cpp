@@ -1,8 +1,10 @@
 #include "app/game_types.hpp"
 
+#include "enemies/AILook.hpp"
 #include "enemies/ChasePlayer.hpp"
 #include "enemies/DamageManager.hpp"
 #include "enemies/EnemyHealthBar.hpp"
+#include "enemies/HealthBar.hpp"
 #include "enemies/MoveRandomly.hpp"
 #include "enemies/SpawnerEnemy.hpp"
 #include "engine/data/registry.hpp"
@@ -46,6 +48,8 @@ void register_game_types() {
   register_type<GameSettings, Behaviour>("GameSettings");
   register_type<LevelHandlerImpossible, Behaviour>("LevelHandlerImpossible");
   register_type<OpenScene, Behaviour>("OpenScene");
+  register_type<HealthBar, Behaviour>("HealthBar");
+  register_type<AILook, Behaviour>("AILook");
   register_type<ChasePlayer, Behaviour>("ChasePlayer");
   register_type<MoveRandomly, Behaviour>("MoveRandomly");
   register_type<DamageManager, Behaviour>("DamageManager");
