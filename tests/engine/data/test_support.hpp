@@ -10,43 +10,17 @@
 #include "engine/data/content.hpp"
 #include "engine/data/registry.hpp"
 #include "../core/log_lines.hpp"
+#include "../core/test_behaviours.hpp"
 
 namespace mm::test {
 
-// Every step a Probe sees, as "name:step", in the order they happened.
-inline std::vector<std::string>& journal() {
-  static std::vector<std::string> j;
-  return j;
-}
-
-class Probe : public Behaviour {
- public:
-  std::string label = "probe";
-  int count = 0;
-  float speed = 0.0f;
-  Ref<SceneObject> other;
-  std::vector<Ref<SceneObject>> items;
-  Template effect;
-
-  void created() override { note("created"); }
-  void awake() override { note("awake"); }
-  void on_enable() override { note("enable"); }
-  void on_disable() override { note("disable"); }
-  void start() override { note("start"); }
-  void fixed_update() override { note("fixed"); }
-  void update() override { note("update"); }
-  void late_update() override { note("late"); }
-  void on_destroy() override { note("destroy"); }
-
-  void Bump() {
-    ++count;
-    note("Bump");
-  }
-  void Add(int n) { count += n; }
-  void Rename(const std::string& s) { label = s; }
-
-  static void describe(TypeBuilder<Probe>& t) {
-    t.field("label", &Probe::label)
+// The test behaviours with their fields, so scene files can fill them.
+inline void register_test_types() {
+  register_core_types();
+  TypeInfo& probe = register_type<Probe, Behaviour>("Probe");
+  if (probe.ops.empty())
+    TypeBuilder<Probe>(probe)
+        .field("label", &Probe::label)
         .field("count", &Probe::count)
         .field("speed", &Probe::speed)
         .field("other", &Probe::other)
@@ -55,35 +29,8 @@ class Probe : public Behaviour {
         .op("Bump", &Probe::Bump)
         .op("Add", &Probe::Add)
         .op("Rename", &Probe::Rename);
-  }
-
- private:
-  void note(const char* step) { journal().push_back(label + ":" + step); }
-};
-
-// Requests a scene load and goes on writing after the request (fixture scene "First").
-inline int g_written_after_request = 0;
-class SceneSwitcher : public Behaviour {
- public:
-  bool ran_to_end = false;
-  void Go() {
-    engine().load_scene("Second");
-    g_written_after_request = 42;
-    ran_to_end = true;
-  }
-  static void describe(TypeBuilder<SceneSwitcher>& t) { t.op("Go", &SceneSwitcher::Go); }
-};
-// Copies what was written when it is created (fixture scene "Second").
-class StaticReader : public Behaviour {
- public:
-  int seen = -1;
-  void created() override { seen = g_written_after_request; }
-};
-
-inline void register_test_types() {
-  register_core_types();
-  register_type<Probe, Behaviour>("Probe");
-  register_type<SceneSwitcher, Behaviour>("SceneSwitcher");
+  TypeInfo& switcher = register_type<SceneSwitcher, Behaviour>("SceneSwitcher");
+  if (switcher.ops.empty()) TypeBuilder<SceneSwitcher>(switcher).op("Go", &SceneSwitcher::Go);
   register_type<StaticReader, Behaviour>("StaticReader");
 }
 
