@@ -33,12 +33,9 @@ class HitProbe : public Behaviour {
   int others = 0;
   void ApplyDamage(const DamagePack& pack) {
     SceneObject* owner = pack.owner.get();
-    if (owner && owner->get_component<AILook>())
-      ++from_soldiers;
-    else if (owner && owner->get_component<ChasePlayer>())
-      ++from_chasers;
-    else
-      ++others;
+    if (owner && owner->get_component<AILook>()) ++from_soldiers;
+    else if (owner && owner->get_component<ChasePlayer>()) ++from_chasers;
+    else ++others;
   }
   static void describe(TypeBuilder<HitProbe>& t) { t.message(kApplyDamage, &HitProbe::ApplyDamage); }
 };
