@@ -145,8 +145,7 @@ Rigidbody* PlayerScript::boy_player_body(const char* step) {
   SceneObject* boy = scene().find("BoyPlayer");
   Rigidbody* body = boy ? boy->get_component<Rigidbody>() : nullptr;
   if (!body)
-    log().warningf("PlayerScript: {}: no active object named \"BoyPlayer\" with a Rigidbody; nothing is stopped",
-                   step);
+    log().warningf("PlayerScript: {}: no active object named \"BoyPlayer\" with a Rigidbody; nothing is stopped", step);
   return body;
 }
 

@@ -26,13 +26,13 @@ class PlayerScript : public Behaviour, public PlayerScriptStatics {
   Ref<SceneObject> myPlayerPos;  // respawn marker: its world pose is taken at a fresh start
   Ref<AudioSource> coinSound;
   Ref<AudioSource> chkpointSound;
-  Ref<SceneObject> Fireworks;     // shown at the finish line
-  Template DollarEffect;          // one copy per coin, at the player's pose
-  Ref<SceneObject> FinishCam;     // shown at the end of the finish
-  Ref<SceneObject> SwitchCam;     // the play camera, hidden then
+  Ref<SceneObject> Fireworks;      // shown at the finish line
+  Template DollarEffect;           // one copy per coin, at the player's pose
+  Ref<SceneObject> FinishCam;      // shown at the end of the finish
+  Ref<SceneObject> SwitchCam;      // the play camera, hidden then
   Ref<SceneObject> TouchControls;  // hidden at the finish line, on the ground and on a hit
-  Ref<SceneObject> FinishPlayer;  // child 0: the boy's finish figure, child 1: the girl's
-  Ref<SceneObject> TempLoc;       // the last checkpoint passed; nothing reads it
+  Ref<SceneObject> FinishPlayer;   // child 0: the boy's finish figure, child 1: the girl's
+  Ref<SceneObject> TempLoc;        // the last checkpoint passed; nothing reads it
   Ref<SceneObject> Boy;
   Ref<SceneObject> Girl;
 

@@ -14,8 +14,8 @@ struct PlayerScriptStatics {
   static inline Ref<SceneObject> tempPos;  // the respawn marker of the last fresh start; nothing reads it
   // Restore flag: the next start of a PlayerScript puts the player at Pos/Rot.
   static inline bool isChkPoint = false;
-  static inline bool isStart = false;     // a checkpoint has been passed; never cleared
-  static inline glm::vec3 Pos{0.0f};      // respawn position, world (metres)
+  static inline bool isStart = false;       // a checkpoint has been passed; never cleared
+  static inline glm::vec3 Pos{0.0f};        // respawn position, world (metres)
   static inline glm::quat Rot{1, 0, 0, 0};  // respawn rotation, world
   static inline Ref<PlayerScript> Instance;
 };

@@ -31,7 +31,8 @@ std::string rig(const std::string& extra = "", const std::string& player = "[0, 
   {"name": "BoyPlayer", "tag": "Player", "position": )") +
          player + R"(, "components": [
      {"type": "Rigidbody", "mass": 70, "freezeRotation": false}, {"type": "CapsuleCollider", "radius": 0.4, "height": 2},
-     )" + kPlayerScript + R"(]},
+     )" + kPlayerScript +
+         R"(]},
   {"name": "Spawn", "position": [5, 1, 7], "rotation": [0, 90, 0]},
   {"name": "CoinSound", "components": [{"type": "AudioSource", "clip": {"kind": "tone"}}]},
   {"name": "CheckSound", "components": [{"type": "AudioSource", "clip": {"kind": "tone"}}]},
@@ -149,11 +150,12 @@ TEST_F(Triggers, FinishLineTimelineAtZeroPointSevenOnePointTwoAndSevenSeconds) {
 TEST_F(Triggers, FinishFigureFollowsWhichOfBoyAndGirlIsActive) {
   struct Case {
     bool boy, girl;
-    const char* line;         // "" for none
+    const char* line;  // "" for none
     bool boy_fig, girl_fig, hidden;
   };
-  for (const Case& c : {Case{true, true, "Player1 Finish", true, false, true},
-                        Case{false, true, "Player2 Finish", false, true, true}, Case{false, false, "", false, false, false}}) {
+  for (const Case& c :
+       {Case{true, true, "Player1 Finish", true, false, true}, Case{false, true, "Player2 Finish", false, true, true},
+        Case{false, false, "", false, false, false}}) {
     load(rig());
     frames(1);
     at("Boy").set_active(c.boy);
@@ -205,7 +207,7 @@ TEST_F(Triggers, CheckpointDisappearsStopsTriggeringAndIsPassedOnce) {
 TEST_F(Triggers, EveryHurdleContactPushesForwardAndHitTakesTheControls) {
   load(rig(R"({"name": "Hurdle", "tag": "Hurdle", "position": [30, 0.5, 30], "components": [{"type": "BoxCollider"}]},
       {"name": "Wall", "tag": "Hit", "position": [-30, 0.5, 30], "components": [{"type": "BoxCollider"}]})"));
-  frames(30);  // settles on the floor
+  frames(30);                                                                             // settles on the floor
   at("BoyPlayer").set_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));  // facing +x
   frames(2);
   const float speed0 = body().velocity().x;
