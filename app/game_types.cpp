@@ -12,10 +12,12 @@
 #include "level/LoadLevel.hpp"
 #include "menus/GameSettings.hpp"
 #include "menus/LevelHandlerImpossible.hpp"
+#include "objectives/Checkpoint.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
 #include "objectives/MissionPopup.hpp"
 #include "objectives/Objective.hpp"
 #include "objectives/OpenScene.hpp"
+#include "objectives/PlayerScript.hpp"
 #include "objectives/ScoreCount.hpp"
 #include "objectives/TimeRequiredScript.hpp"
 #include "shop/AddCoins.hpp"
@@ -45,6 +47,8 @@ void register_game_types() {
   register_type<Objective, Behaviour>("Objective");
   register_type<TimeRequiredScript, Behaviour>("TimeRequiredScript");
   register_type<HelicopterCheckpointScore, Behaviour>("HelicopterCheckpointScore");
+  register_type<PlayerScript, Behaviour>("PlayerScript");
+  register_type<Checkpoint, CourseCheckpoint>("Checkpoint");
   register_type<GameSettings, Behaviour>("GameSettings");
   register_type<LevelHandlerImpossible, Behaviour>("LevelHandlerImpossible");
   register_type<OpenScene, Behaviour>("OpenScene");

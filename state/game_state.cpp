@@ -2,6 +2,7 @@
 
 #include "engine/data/registry.hpp"
 #include "state/LevelHandlerImpossibleStatics.hpp"
+#include "state/PlayerScriptStatics.hpp"
 #include "state/ScoreCountStatics.hpp"
 
 namespace mm {
@@ -10,6 +11,10 @@ void register_game_state() {
   auto& r = TypeRegistry::get();
   r.add_static("LevelHandlerImpossible.levelNo1", &LevelHandlerImpossibleStatics::levelNo1);
   r.add_static("ScoreCount.PlayerScore", &ScoreCountStatics::PlayerScore);
+  r.add_static("PlayerScript.isChkPoint", &PlayerScriptStatics::isChkPoint);
+  r.add_static("PlayerScript.isStart", &PlayerScriptStatics::isStart);
+  r.add_static("PlayerScript.Pos", &PlayerScriptStatics::Pos);
+  r.add_static("PlayerScript.Rot", &PlayerScriptStatics::Rot);
 }
 
 }  // namespace mm

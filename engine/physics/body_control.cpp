@@ -152,6 +152,19 @@ bool PhysicsWorld::set_kinematic(BodyId id, bool kinematic) {
   return true;
 }
 
+bool PhysicsWorld::set_freeze_rotation(BodyId id, bool freeze) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return false;
+  r->body->setAngularFactor(freeze ? 0 : 1);
+  if (freeze) r->body->setAngularVelocity(btVector3(0, 0, 0));
+  return true;
+}
+
+bool PhysicsWorld::freeze_rotation(BodyId id) const {
+  const BodyRecord* r = impl_->find(id);
+  return r && r->body->getAngularFactor().isZero();
+}
+
 bool PhysicsWorld::kinematic(BodyId id) const {
   const BodyRecord* r = impl_->find(id);
   return r && r->motion == Motion::Kinematic;

@@ -139,6 +139,13 @@ void Rigidbody::set_kinematic(bool kinematic) {
   if (c && p && c->body()) p->world().set_kinematic(c->body(), kinematic);
 }
 
+void Rigidbody::set_freeze_rotation(bool freeze) {
+  freezeRotation = freeze;
+  Collider* c = collider();
+  auto* p = physics_of(engine());
+  if (c && p && c->body()) p->world().set_freeze_rotation(c->body(), freeze);
+}
+
 void Rigidbody::AddForce(glm::vec3 force) {
   Collider* c = collider();
   auto* p = physics_of(engine());

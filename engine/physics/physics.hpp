@@ -91,6 +91,9 @@ class Rigidbody : public Component {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool freezeRotation = false;  // stays upright: characters
+  // Freezes (or frees) the rotation of a body already in the world, as freezeRotation does
+  // when the body is built.
+  void set_freeze_rotation(bool freeze);
 
   bool isKinematic() const { return kinematic_; }
   void set_kinematic(bool kinematic);

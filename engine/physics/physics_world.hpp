@@ -169,6 +169,9 @@ class PhysicsWorld {
   // Switches a body created with mass > 0 and a convex shape between dynamic and kinematic;
   // false for others. Overlaps carry over: switching alone reports nothing.
   bool set_kinematic(BodyId id, bool kinematic);
+  // Stops (or lets again) the body's turning by contacts and forces; false for a stale id.
+  bool set_freeze_rotation(BodyId id, bool freeze);
+  bool freeze_rotation(BodyId id) const;
   bool kinematic(BodyId id) const;
   bool set_gravity_enabled(BodyId id, bool enabled);
 

@@ -144,6 +144,35 @@ TEST_P(FrozenRotation, decides_whether_a_capsule_pushed_at_its_top_stays_upright
 
 INSTANTIATE_TEST_SUITE_P(FreezeOnAndOff, FrozenRotation, testing::Bool());
 
+TEST(FrozenRotationSwitch, freezes_a_body_already_in_the_world_and_frees_it_again) {
+  PhysicsWorld world;
+  world.create_body(ground_def());
+  BodyDef d;
+  d.shape.kind = ShapeKind::Capsule;
+  d.shape.radius = 0.3f;
+  d.shape.height = 1.8f;
+  d.position = {0, 0.9f, 0};
+  d.mass = 70;
+  d.friction = 1.0f;
+  BodyId capsule = world.create_body(d);
+  EXPECT_FALSE(world.freeze_rotation(capsule));
+  ASSERT_TRUE(world.set_freeze_rotation(capsule, true));
+  EXPECT_TRUE(world.freeze_rotation(capsule));
+  auto push = [&] {
+    for (int i = 0; i < 25; ++i) {
+      world.add_force_at(capsule, {400, 0, 0}, world.pose(capsule).position + glm::vec3(0, 0.8f, 0));
+      world.step(PhysicsWorld::kFixedStep);
+    }
+    run(world, 25);
+    return (world.pose(capsule).rotation * glm::vec3(0, 1, 0)).y;
+  };
+  EXPECT_GT(push(), 0.999f) << "frozen after creation, it stays upright";
+  ASSERT_TRUE(world.set_freeze_rotation(capsule, false));
+  EXPECT_FALSE(world.freeze_rotation(capsule));
+  EXPECT_LT(push(), 0.95f) << "freed, the same push tips it";
+  EXPECT_FALSE(world.set_freeze_rotation(BodyId{99, 1}, true));
+}
+
 TEST(StaleBodyId, is_refused_by_every_call_without_touching_the_body_in_its_slot) {
   PhysicsWorld world;
   BodyId old = world.create_body(box_def({0, 5, 0}));
@@ -160,6 +189,7 @@ TEST(StaleBodyId, is_refused_by_every_call_without_touching_the_body_in_its_slot
     EXPECT_FALSE(world.add_force(stale, {1, 0, 0}));
     EXPECT_FALSE(world.set_velocity(stale, {1, 0, 0}));
     EXPECT_FALSE(world.set_kinematic(stale, true));
+    EXPECT_FALSE(world.set_freeze_rotation(stale, true));
     EXPECT_FALSE(world.set_gravity_enabled(stale, false));
     EXPECT_EQ(world.pose(stale).position, glm::vec3(0));
     EXPECT_EQ(world.velocity(stale), glm::vec3(0));
