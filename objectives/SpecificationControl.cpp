@@ -40,14 +40,15 @@ void SpecificationControl::update() {
       show(0, false);
       show(1, false);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 void SpecificationControl::describe(TypeBuilder<SpecificationControl>& t) {
   using S = SpecificationControl;
-  t.field("countspec", &S::countspec).field("Specifications", &S::Specifications).static_field("Instance", &S::Instance);
+  t.field("countspec", &S::countspec)
+      .field("Specifications", &S::Specifications)
+      .static_field("Instance", &S::Instance);
 }
 
 }  // namespace mm

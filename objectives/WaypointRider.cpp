@@ -60,7 +60,9 @@ void WaypointRider::fixed_update() {
 
 void WaypointRider::describe(TypeBuilder<WaypointRider>& t) {
   using W = WaypointRider;
-  t.field("_targetWaypoint", &W::_targetWaypoint).field("_waypoints", &W::_waypoints).field("movementSpeed", &W::movementSpeed);
+  t.field("_targetWaypoint", &W::_targetWaypoint)
+      .field("_waypoints", &W::_waypoints)
+      .field("movementSpeed", &W::movementSpeed);
 }
 
 }  // namespace mm

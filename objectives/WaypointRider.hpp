@@ -27,9 +27,9 @@ class WaypointRider : public Behaviour {
   static void describe(TypeBuilder<WaypointRider>& t);
 
  private:
-  int _targetWaypoint = 0;         // index of the child of "Waypoints" headed for
-  Ref<SceneObject> _waypoints;     // the object "Waypoints", found at start
-  bool warned_ = false;            // the one warning of a rider that cannot walk
+  int _targetWaypoint = 0;      // index of the child of "Waypoints" headed for
+  Ref<SceneObject> _waypoints;  // the object "Waypoints", found at start
+  bool warned_ = false;         // the one warning of a rider that cannot walk
   void warn(const std::string& why);
 };
 

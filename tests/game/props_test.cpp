@@ -101,15 +101,13 @@ TEST_P(SimpleMoveKeys, MovesTurnsAndPicksItsClip) {
 
 // One second of each: W 1 m forward, S 1 m back, A 50 degrees left, D 50 right; W with D walks
 // an arc to the right; W with S cancels out while the walk clip plays.
-INSTANTIATE_TEST_SUITE_P(Props, SimpleMoveKeys,
-                         ::testing::Values(KeyCase{"", {0, 0, 0}, 0.0f, "Idle"},
-                                           KeyCase{"W", {0, 0, 1}, 0.0f, "Walking"},
-                                           KeyCase{"S", {0, 0, -1}, 0.0f, "Walking"},
-                                           KeyCase{"A", {0, 0, 0}, -50.0f, "Idle"},
-                                           KeyCase{"D", {0, 0, 0}, 50.0f, "Idle"},
-                                           KeyCase{"WS", {0, 0, 0}, 0.0f, "Walking"},
-                                           // a 1 m arc of 50 degrees: chord 2 r sin(25°) at 25°, r = 1 / 0.873
-                                           KeyCase{"WD", {0.409f, 0, 0.877f}, 50.0f, "Walking"}));
+INSTANTIATE_TEST_SUITE_P(
+    Props, SimpleMoveKeys,
+    ::testing::Values(KeyCase{"", {0, 0, 0}, 0.0f, "Idle"}, KeyCase{"W", {0, 0, 1}, 0.0f, "Walking"},
+                      KeyCase{"S", {0, 0, -1}, 0.0f, "Walking"}, KeyCase{"A", {0, 0, 0}, -50.0f, "Idle"},
+                      KeyCase{"D", {0, 0, 0}, 50.0f, "Idle"}, KeyCase{"WS", {0, 0, 0}, 0.0f, "Walking"},
+                      // a 1 m arc of 50 degrees: chord 2 r sin(25°) at 25°, r = 1 / 0.873
+                      KeyCase{"WD", {0.409f, 0, 0.877f}, 50.0f, "Walking"}));
 
 TEST_F(Props, SimpleMoveGoesBackToIdleWhenTheKeyIsLetGoAndStopsWhilePaused) {
   auto& input = engine.add_system(std::make_unique<InputSystem>());
@@ -165,10 +163,12 @@ TEST_P(SpecificationPanels, FollowTheStateNumberEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Props, SpecificationPanels,
-                         ::testing::Values(PanelCase{0, false, true, true, false}, PanelCase{1, true, false, false, true},
+                         ::testing::Values(PanelCase{0, false, true, true, false},
+                                           PanelCase{1, true, false, false, true},
                                            PanelCase{2, true, true, false, false},
                                            // any other value leaves them as they are
-                                           PanelCase{3, true, false, true, false}, PanelCase{3, false, true, false, true},
+                                           PanelCase{3, true, false, true, false},
+                                           PanelCase{3, false, true, false, true},
                                            PanelCase{-1, true, true, true, true}));
 
 TEST_F(Props, SpecificationControlStartsAtZeroShowingTheFirstPanelAndPublishesItself) {
@@ -234,8 +234,9 @@ TEST_F(Props, OpenSceneWithANameThatIsNoSceneLogsAnErrorAndStays) {
   EXPECT_FALSE(engine.pending_load()) << "nothing is requested";
   frames(2);
   EXPECT_EQ(engine.scene()->name(), "Test");
-  EXPECT_EQ(count_lines(LogLevel::Error, "Nowhere: OpenScene trigger entry (Scene): \"Atlantis\" is no scene of the game"),
-            1);
+  EXPECT_EQ(
+      count_lines(LogLevel::Error, "Nowhere: OpenScene trigger entry (Scene): \"Atlantis\" is no scene of the game"),
+      1);
   EXPECT_EQ(count_lines(LogLevel::Error, "Gate: OpenScene openScene: \"\" is no scene of the game"), 1);
 }
 

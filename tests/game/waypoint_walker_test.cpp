@@ -169,8 +169,9 @@ class RiderWithoutRoute : public WaypointWalker, public ::testing::WithParamInte
 
 TEST_P(RiderWithoutRoute, StaysWhereItIsWithOneWarning) {
   const NoRouteCase& c = GetParam();
-  load(std::string(R"({"objects": [)") + c.objects +
-       R"({"name": "Rider", "position": [1, 0, 1], "rotation": [0, 30, 0], "components": [{"type": "WaypointRider"}]}]})");
+  load(
+      std::string(R"({"objects": [)") + c.objects +
+      R"({"name": "Rider", "position": [1, 0, 1], "rotation": [0, 30, 0], "components": [{"type": "WaypointRider"}]}]})");
   steps(50);
   ASSERT_TRUE(rider()) << c.name;
   EXPECT_EQ(rider()->position(), glm::vec3(1, 0, 1)) << c.name;
@@ -181,10 +182,11 @@ TEST_P(RiderWithoutRoute, StaysWhereItIsWithOneWarning) {
 
 INSTANTIATE_TEST_SUITE_P(
     WaypointWalker, RiderWithoutRoute,
-    ::testing::Values(NoRouteCase{"no route", "", "no active object named \"Waypoints\""},
-                      NoRouteCase{"an inactive route", R"({"name": "Waypoints", "active": false, "children": [{"name": "P"}]},)",
-                                  "no active object named \"Waypoints\""},
-                      NoRouteCase{"a route without children", R"({"name": "Waypoints"},)", "Waypoints has no children"}));
+    ::testing::Values(
+        NoRouteCase{"no route", "", "no active object named \"Waypoints\""},
+        NoRouteCase{"an inactive route", R"({"name": "Waypoints", "active": false, "children": [{"name": "P"}]},)",
+                    "no active object named \"Waypoints\""},
+        NoRouteCase{"a route without children", R"({"name": "Waypoints"},)", "Waypoints has no children"}));
 
 TEST_F(WaypointWalker, MarkersHideTheirRendererInPlayAndTheManagerGathersTheLiveOnes) {
   load(R"({"objects": [
@@ -202,8 +204,8 @@ TEST_F(WaypointWalker, MarkersHideTheirRendererInPlayAndTheManagerGathersTheLive
   EXPECT_EQ(names, (std::vector<std::string>{"P0", "P1", "P3"})) << "active ones, in scene order";
 }
 
-// A figure with its score reaction (its rider standing still, so the effect's place is exact), an enemy health whose death effect is "Boom",
-// the robot and a bystander.
+// A figure with its score reaction (its rider standing still, so the effect's place is exact), an enemy health whose
+// death effect is "Boom", the robot and a bystander.
 constexpr const char* kFigureScene = R"({"objects": [
     {"name": "Waypoints", "children": [{"name": "P0", "position": [0, 0, 50]}]},
     {"name": "Health", "components": [{"type": "DamageManager", "Effect": "Boom"}]},
@@ -216,14 +218,16 @@ class WaypointFigure : public WaypointWalker {
  protected:
   WaypointFigure() {
     std::string error;
-    EXPECT_FALSE(content.add_template("Boom", nlohmann::json::parse(R"({"name": "Boom", "tag": "Boom"})"), &error).empty())
+    EXPECT_FALSE(
+        content.add_template("Boom", nlohmann::json::parse(R"({"name": "Boom", "tag": "Boom"})"), &error).empty())
         << error;
     load(kFigureScene);
     frames(1);
     figure = engine.scene()->find("Figure");
   }
   void touch(const char* who) {
-    figure->get_component<WaypointFigureScore>()->on_trigger_enter(*engine.scene()->find(who)->get_component<Collider>());
+    figure->get_component<WaypointFigureScore>()->on_trigger_enter(
+        *engine.scene()->find(who)->get_component<Collider>());
   }
   std::size_t booms() { return engine.scene()->find_all_with_tag("Boom").size(); }
   Ref<SceneObject> figure;
