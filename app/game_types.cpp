@@ -13,13 +13,19 @@
 #include "menus/GameSettings.hpp"
 #include "menus/LevelHandlerImpossible.hpp"
 #include "objectives/Checkpoint.hpp"
+#include "objectives/Dattach.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
 #include "objectives/MissionPopup.hpp"
 #include "objectives/Objective.hpp"
 #include "objectives/OpenScene.hpp"
 #include "objectives/PlayerScript.hpp"
 #include "objectives/ScoreCount.hpp"
+#include "objectives/SimpleMove.hpp"
+#include "objectives/SpecificationControl.hpp"
 #include "objectives/TimeRequiredScript.hpp"
+#include "objectives/Waypoint.hpp"
+#include "objectives/WaypointFigureScore.hpp"
+#include "objectives/WaypointRider.hpp"
 #include "shop/AddCoins.hpp"
 #include "shop/DisableScriptsInItemScene.hpp"
 #include "shop/LoadItem.hpp"
@@ -54,6 +60,13 @@ void register_game_types() {
   register_type<OpenScene, Behaviour>("OpenScene");
   register_type<HealthBar, Behaviour>("HealthBar");
   register_type<AILook, Behaviour>("AILook");
+  register_type<Dattach, Behaviour>("Dattach");
+  register_type<SimpleMove, Behaviour>("SimpleMove");
+  register_type<SpecificationControl, Behaviour>("SpecificationControl");
+  register_type<Waypoint, Behaviour>("Waypoint");
+  register_type<WaypointManager, Behaviour>("WaypointManager");
+  register_type<WaypointRider, Behaviour>("WaypointRider");
+  register_type<WaypointFigureScore, Behaviour>("WaypointFigureScore");
   register_type<ChasePlayer, Behaviour>("ChasePlayer");
   register_type<MoveRandomly, Behaviour>("MoveRandomly");
   register_type<DamageManager, Behaviour>("DamageManager");
