@@ -20,8 +20,6 @@ void RobotUserControl::on_physics_step(float h, float v) {
   sound->set_pitch(kFootstepPitch);
 }
 
-void RobotUserControl::describe(TypeBuilder<RobotUserControl>& t) {
-  t.field("footstep", &RobotUserControl::footstep);
-}
+void RobotUserControl::describe(TypeBuilder<RobotUserControl>& t) { t.field("footstep", &RobotUserControl::footstep); }
 
 }  // namespace mm
