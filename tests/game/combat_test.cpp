@@ -52,8 +52,8 @@ std::string rig(bool enemy = true, const std::string& robot_weapons = R"({"type"
         )" +
          form("Robot", true, robot_weapons) + R"(,
         {"name": "Steps", "components": [{"type": "AudioSource", "clip": {"kind": "click", "duration": 0.4}}]}]},
-     )" +
-         form("Car", false) + "," + form("Bus", false) + "," + form("Heli", false) + R"(,
+     )" + form("Car", false) +
+         "," + form("Bus", false) + "," + form("Heli", false) + R"(,
      {"name": "TC"}, {"name": "VC"}, {"name": "HC"}]},
   {"name": "Flow", "components": [{"type": "GamePlayHandlerCity", "roadEffect": "Mark"}]},
   {"name": "Loader", "components": [{"type": "LoadItem", "items": ["Item"]}]},
@@ -69,11 +69,11 @@ class Combat : public EngineTest {
     engine.log().set_echo(false);
     input = &engine.add_system(std::make_unique<InputSystem>());
     std::string error;
-    EXPECT_FALSE(content.add_template("Boom", nlohmann::json::parse(R"({"name": "Boom", "tag": "Boom"})"), &error)
-                     .empty())
+    EXPECT_FALSE(
+        content.add_template("Boom", nlohmann::json::parse(R"({"name": "Boom", "tag": "Boom"})"), &error).empty())
         << error;
-    EXPECT_FALSE(content.add_template("Mark", nlohmann::json::parse(R"({"name": "Mark", "tag": "Mark"})"), &error)
-                     .empty())
+    EXPECT_FALSE(
+        content.add_template("Mark", nlohmann::json::parse(R"({"name": "Mark", "tag": "Mark"})"), &error).empty())
         << error;
   }
   ~Combat() override { DamageManagerStatics::Instance = nullptr; }
