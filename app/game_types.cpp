@@ -33,6 +33,7 @@
 #include "shop/ViewItem.hpp"
 #include "state/game_state.hpp"
 #include "transform/RobotCharacter.hpp"
+#include "transform/RobotUserControl.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
 namespace mm {
@@ -41,6 +42,7 @@ void register_game_types() {
   register_game_state();
   register_type<VehicleTransformControl, Behaviour>("VehicleTransformControl");
   register_type<RobotCharacter, ThirdPersonCharacter>("RobotCharacter");
+  register_type<RobotUserControl, ThirdPersonUserControl>("RobotUserControl");
   register_type<LoadItem, Behaviour>("LoadItem");
   register_type<AddCoins, Behaviour>("AddCoins");
   register_type<UnlockItem, Behaviour>("UnlockItem");

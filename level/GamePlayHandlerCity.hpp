@@ -3,6 +3,14 @@
 // the sounds of the car or bus in use), the level-complete and level-fail panels, the unlock
 // rule on "count1", the level reward and the buttons that leave the level. Each operation
 // acts whenever it is called; none checks the current state.
+//
+// Combat (the attack buttons): Shoot and Release hold the fire button; while it is held the
+// per-frame step fires with the first active form, robot, car, bus, helicopter (none active,
+// as during a transformation: nothing). Launcher fires the helicopter's missiles (launcher 2).
+// KickAttack turns the kick collider (ThirdPesonPlayer's child 1) on for 1 s and plays
+// "Kick"; AttackSpecial plays "SpecialAttack" and turns the special-attack collider (child 0)
+// on until SpecialAttackEffect, 2.5 s later, spawns the death effect and `roadEffect` at the
+// robot (the ground mark goes 2 s after) and turns it off again.
 #include "engine/core/behaviour.hpp"
 #include "engine/data/template.hpp"
 #include "state/GamePlayHandlerCityStatics.hpp"
@@ -10,6 +18,8 @@
 namespace mm {
 
 class AudioSource;
+class Collider;
+class WeaponController;
 
 class GamePlayHandlerCity : public Behaviour, public GamePlayHandlerCityStatics {
  public:
@@ -26,6 +36,7 @@ class GamePlayHandlerCity : public Behaviour, public GamePlayHandlerCityStatics 
   Template roadEffect;             // ground effect of the special attack (combat)
 
   void start() override;
+  void update() override;  // the fire step, every frame whatever the time scale
 
   void PasueBtn();
   void ResumeBtn();
@@ -37,6 +48,14 @@ class GamePlayHandlerCity : public Behaviour, public GamePlayHandlerCityStatics 
   void LevelCompleteRestartButton();
   void NextLevel();
 
+  void Shoot();
+  void Release();
+  void Launcher();
+  void KickAttack();
+  void DisableKickingCollider();
+  void AttackSpecial();
+  void SpecialAttackEffect();
+
   static void describe(TypeBuilder<GamePlayHandlerCity>& t);
 
  private:
@@ -46,6 +65,11 @@ class GamePlayHandlerCity : public Behaviour, public GamePlayHandlerCityStatics 
   void vehicle_sound(std::size_t child, VehicleSounds what, const char* caller);
   void pay_level_reward();
   void leave_with_loading(std::string_view scene);
+  // The weapon controller of a form, or null (warned once per form) when it has none.
+  WeaponController* weapons_of(SceneObject& form, int form_index);
+  // ThirdPesonPlayer's collider child `index`, or null (warned) when it is missing.
+  Collider* attack_collider(std::size_t index, const char* caller);
+  bool warned_weapons_[4] = {};
 };
 
 }  // namespace mm

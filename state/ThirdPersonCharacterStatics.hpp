@@ -5,10 +5,10 @@
 
 namespace mm {
 
-class ThirdPersonCharacter;
+class RobotCharacter;
 
 struct ThirdPersonCharacterStatics {
-  static inline Ref<ThirdPersonCharacter> Instance;
+  static inline Ref<RobotCharacter> Instance;
 };
 
 }  // namespace mm

@@ -209,6 +209,22 @@ ClickResult UISystem::click(Selectable& control) {
   return ClickResult::Clicked;
 }
 
+ClickResult UISystem::press(Selectable& control) {
+  if (covering_overlay(control.engine())) return ClickResult::Covered;
+  if (!control.live()) return ClickResult::Inactive;
+  if (!control.interactable) return ClickResult::NotInteractable;
+  PointerEvent e = event_for(control, glm::vec2(0.0f));
+  e.position = e.rect.center();
+  control.pointer_pressed(e);
+  return ClickResult::Clicked;
+}
+
+void UISystem::release(Selectable& control) {
+  PointerEvent e = event_for(control, glm::vec2(0.0f));
+  e.position = e.rect.center();
+  control.pointer_released(e, true);
+}
+
 ClickResult UISystem::reachable(const Selectable& control) const {
   if (covering_overlay(control.engine())) return ClickResult::Covered;
   if (!control.live()) return ClickResult::Inactive;

@@ -51,6 +51,12 @@ class UISystem : public EngineSystem {
   // A tap on the control, as the scenario runner and the console make it: nothing happens
   // unless it is live, interactable and not covered by an overlay.
   ClickResult click(Selectable& control);
+  // The two halves of a tap, for a key that holds a button down (KeyShortcut's hold): press
+  // checks as click does; release lifts it over itself (a Button runs onRelease, and onClick
+  // while it is still live and interactable), also when it stopped being live meanwhile, so a
+  // key let go always ends what its press began.
+  ClickResult press(Selectable& control);
+  void release(Selectable& control);
   // Whether a tap at the centre of the control's rect would press it now: Clicked when it
   // would (live, interactable, no overlay, and the control is what a touch there reaches),
   // else why not. A control without a UIRect cannot be tapped: Hidden.

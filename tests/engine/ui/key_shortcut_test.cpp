@@ -161,5 +161,90 @@ TEST_F(Shortcuts, AShortcutOnAnObjectWithoutAButtonSaysSoOnce) {
       "KeyShortcut on 'Bare': the object has no Button or Toggle for the key \"Pause\" to press; it does nothing");
 }
 
+// A fire button that its key holds: A when it goes down, C when it comes up.
+std::string hold_button(const char* name, int x, int y) {
+  return std::string(R"({"name": ")") + name + R"(", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
+         std::to_string(x) + ", " + std::to_string(y) + R"(], "size": [100, 100]},
+      {"type": "Image"}, {"type": "Button", "onPress": [{"target": "Flow", "call": "KeyFlow.A"}],
+       "onRelease": [{"target": "Flow", "call": "KeyFlow.C"}]},
+      {"type": "KeyShortcut", "key": "Fire", "hold": true}]})";
+}
+
+class HoldShortcuts : public Shortcuts {
+ public:
+  HoldShortcuts() {
+    // Flow.A shows the panel; here the panel is a stand-in that covers nothing.
+    load(R"({"objects": [{"name": "Flow", "components": [{"type": "KeyFlow", "panel": "Shown"}]},)" +
+         hold_button("Fire", 1100, 40) + "," + R"({"name": "Shown", "active": false},
+         {"name": "Panel", "active": false, "components": [
+            {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, {"type": "Image"}]}]})");
+    frames(1);
+    journal().clear();
+  }
+  void key(bool down) {
+    input->script().key("Fire", down);
+    frames(1);
+  }
+  KeyShortcut& shortcut() { return *at("Fire").get_component<KeyShortcut>(); }
+  using EngineTest::frames;
+};
+
+TEST_F(HoldShortcuts, AHeldKeyPressesOnceAndLettingGoReleases) {
+  key(true);
+  EXPECT_EQ(taken(), Seen{"A"});
+  EXPECT_TRUE(at("Fire").get_component<Button>()->pressed());
+  frames(5);
+  EXPECT_EQ(taken(), Seen{}) << "held: no second press, no release";
+  key(false);
+  EXPECT_EQ(taken(), Seen{"C"});
+  EXPECT_FALSE(shortcut().holding());
+  EXPECT_FALSE(at("Fire").get_component<Button>()->pressed());
+}
+
+TEST_F(HoldShortcuts, AKeyHeldWhileTheButtonIsHiddenPressesItOnceItCanBeTapped) {
+  at("Panel").set_active(true);
+  key(true);
+  frames(3);
+  EXPECT_EQ(taken(), Seen{}) << "under the panel";
+  at("Panel").set_active(false);
+  frames(1);
+  EXPECT_EQ(taken(), Seen{"A"});
+  key(false);
+  EXPECT_EQ(taken(), Seen{"C"});
+}
+
+TEST_F(HoldShortcuts, LettingGoReleasesEvenWhenTheButtonStoppedBeingLiveMeanwhile) {
+  struct Case {
+    const char* name;
+    std::function<void(HoldShortcuts&)> make;
+  };
+  const Case cases[] = {
+      // The control set going off: the shortcut itself stops, and releases at once.
+      {"its object switched off", [](HoldShortcuts& t) { t.at("Fire").set_active(false); }},
+      // Only the button: the key's release still reaches it.
+      {"the button disabled",
+       [](HoldShortcuts& t) {
+         t.at("Fire").get_component<Button>()->set_enabled(false);
+         t.frames(2);
+         EXPECT_EQ(t.taken(), Seen{}) << "nothing until the key comes up";
+         t.key(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    at("Fire").set_active(true);
+    at("Fire").get_component<Button>()->set_enabled(true);
+    frames(1);
+    key(true);
+    EXPECT_EQ(taken(), Seen{"A"}) << c.name;
+    c.make(*this);
+    EXPECT_EQ(taken(), Seen{"C"}) << c.name;
+    EXPECT_FALSE(shortcut().holding()) << c.name;
+    key(false);
+    frames(1);
+    EXPECT_EQ(taken(), Seen{}) << c.name << ": released once";
+  }
+}
+
 }  // namespace
 }  // namespace mm::test
