@@ -10,8 +10,11 @@
 #include "engine/data/registry.hpp"
 #include "level/GamePlayHandlerCity.hpp"
 #include "level/LoadLevel.hpp"
+#include "menus/DemoScript.hpp"
 #include "menus/GameSettings.hpp"
 #include "menus/LevelHandlerImpossible.hpp"
+#include "menus/Main.hpp"
+#include "menus/MainMenu.hpp"
 #include "objectives/Checkpoint.hpp"
 #include "objectives/Dattach.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
@@ -59,6 +62,9 @@ void register_game_types() {
   register_type<Checkpoint, CourseCheckpoint>("Checkpoint");
   register_type<GameSettings, Behaviour>("GameSettings");
   register_type<LevelHandlerImpossible, Behaviour>("LevelHandlerImpossible");
+  register_type<MainMenu, Behaviour>("MainMenu");
+  register_type<Main, Behaviour>("Main");
+  register_type<DemoScript, Behaviour>("DemoScript");
   register_type<OpenScene, Behaviour>("OpenScene");
   register_type<HealthBar, Behaviour>("HealthBar");
   register_type<AILook, Behaviour>("AILook");

@@ -2,6 +2,7 @@
 
 #include "engine/data/registry.hpp"
 #include "state/LevelHandlerImpossibleStatics.hpp"
+#include "state/MainStatics.hpp"
 #include "state/PlayerScriptStatics.hpp"
 #include "state/ScoreCountStatics.hpp"
 
@@ -10,6 +11,7 @@ namespace mm {
 void register_game_state() {
   auto& r = TypeRegistry::get();
   r.add_static("LevelHandlerImpossible.levelNo1", &LevelHandlerImpossibleStatics::levelNo1);
+  r.add_static("Main.PlayerNum", &MainStatics::PlayerNum);
   r.add_static("ScoreCount.PlayerScore", &ScoreCountStatics::PlayerScore);
   r.add_static("PlayerScript.isChkPoint", &PlayerScriptStatics::isChkPoint);
   r.add_static("PlayerScript.isStart", &PlayerScriptStatics::isStart);
