@@ -18,12 +18,12 @@ class Text;
 class Main : public Behaviour, public MainStatics {
  public:
   // Scene settings, in their declared order.
-  Ref<SceneObject> loadingPanl;             // shown before the delayed load
-  Ref<SceneObject> BtnNext;                 // shown once a level is selected
-  std::vector<Ref<Button>> LevelButtons;    // entry j: the button of level j + 2
+  Ref<SceneObject> loadingPanl;               // shown before the delayed load
+  Ref<SceneObject> BtnNext;                   // shown once a level is selected
+  std::vector<Ref<Button>> LevelButtons;      // entry j: the button of level j + 2
   std::vector<Ref<SceneObject>> LevelImages;  // entry j: the lock over LevelButtons[j]
-  Ref<Text> Coins;                          // the coin count
-  int temp = 0;                             // the coin count read last
+  Ref<Text> Coins;                            // the coin count
+  int temp = 0;                               // the coin count read last
   // Bare store addresses that end where an identifier would follow (http or https).
   std::string developerListingPrefix;
   std::string gameListingPrefix;

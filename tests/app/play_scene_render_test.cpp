@@ -169,8 +169,9 @@ TEST_F(RealSceneRender, MainMenuShowsTheSettingsButtonAndItsPanel) {
   frames(2);
   Picture menu = shot("menu");
   ASSERT_EQ(menu.width, kWidth);
-  // The settings button: 240 x 80 units, 30 from the top-right corner.
-  EXPECT_GT(menu.share(0.80f, 0.06f, 0.96f, 0.08f, button_blue), 0.9) << "settings button";
+  // The settings button: 240 x 80 units, 30 from the right and 80 from the top, under the
+  // top-right banner.
+  EXPECT_GT(menu.share(0.80f, 0.13f, 0.96f, 0.20f, button_blue), 0.9) << "settings button";
   EXPECT_LT(menu.share(0.35f, 0.4f, 0.65f, 0.6f, window_slate), 0.05) << "no panel yet";
 
   auto* settings = engine().scene()->find("SettingsButton")->get_component<Button>();

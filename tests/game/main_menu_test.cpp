@@ -74,9 +74,12 @@ TEST_F(Menus, MainMenuPanelsFollowTheButtons) {
     std::vector<bool> after;  // menu, vehicles, exit, loading
   };
   const Step steps[] = {
-      {&MainMenu::Play, "Play", {false, true, false, false}},  {&MainMenu::Exit, "Exit", {false, true, true, false}},
-      {&MainMenu::No, "No", {false, true, false, false}},      {&MainMenu::Back, "Back", {true, false, false, false}},
-      {&MainMenu::Back, "Back again", {true, false, false, false}}, {&MainMenu::Exit, "Exit", {true, false, true, false}},
+      {&MainMenu::Play, "Play", {false, true, false, false}},
+      {&MainMenu::Exit, "Exit", {false, true, true, false}},
+      {&MainMenu::No, "No", {false, true, false, false}},
+      {&MainMenu::Back, "Back", {true, false, false, false}},
+      {&MainMenu::Back, "Back again", {true, false, false, false}},
+      {&MainMenu::Exit, "Exit", {true, false, true, false}},
       {&MainMenu::No, "No", {true, false, false, false}},
   };
   load(kMenuRig);
