@@ -11,10 +11,10 @@
 
 namespace mm {
 
-// Registers the value statics (LevelHandlerImpossible.levelNo1, ScoreCount.PlayerScore,
-// PlayerScript.isChkPoint/isStart/Pos/Rot) under
-// their class names for the scenario runner and the console. Published instances are
-// registered with their behaviours, which know their own types.
+// Registers the value statics (LevelHandlerImpossible.levelNo1, Main.PlayerNum,
+// ScoreCount.PlayerScore, PlayerScript.isChkPoint/isStart/Pos/Rot) under their class names
+// for the scenario runner and the console. Published instances are registered with their
+// behaviours, which know their own types.
 void register_game_state();
 
 }  // namespace mm
