@@ -26,27 +26,29 @@ constexpr const char* kCatalogue = R"([
 std::string shop(const std::string& name, const std::string& catalogue, const std::string& extra) {
   auto p = [&](const char* child) { return "\"" + name + "/" + child + "\""; };
   auto sound = [](const char* n) {
-    return std::string(R"({"name": ")") + n + R"(", "components": [{"type": "AudioSource", "clip": {"kind": "tone"}}]})";
+    return std::string(R"({"name": ")") + n +
+           R"(", "components": [{"type": "AudioSource", "clip": {"kind": "tone"}}]})";
   };
-  auto text = [](const char* n) { return std::string(R"({"name": ")") + n + R"(", "components": [{"type": "Text"}]})"; };
+  auto text = [](const char* n) {
+    return std::string(R"({"name": ")") + n + R"(", "components": [{"type": "Text"}]})";
+  };
   return R"({"name": ")" + name + R"(", "components": [{"type": "ItemManager", "items": )" + catalogue +
          R"(, "saveCoinsAs": "Coins", "warningDuration": 2, )" + extra + R"("rotatingPlatform": )" + p("Platform") +
          R"(, "leftButton": )" + p("Left") + R"(, "rightButton": )" + p("Right") + R"(, "itemName": )" + p("Name") +
-         R"(, "itemLock": )" + p("Lock") + R"(, "itemPrice": )" + p("Lock/Price") + R"(, "coinsLabel": )" +
-         p("Coins") + R"(, "progressLabel": )" + p("Progress") + R"(, "lockedLabel": )" + p("Locked") +
-         R"(, "warning": )" + p("Warning") + R"(, "image2D": )" + p("Image") + R"(, "descriptionPanel": )" +
-         p("DescPanel") + R"(, "description": )" + p("DescPanel/Text") + R"(, "descriptionButton": )" +
-         p("DescButton") + R"(, "buyWarning": )" + p("Confirm") + R"(, "buyText": )" + p("Confirm/Question") +
-         R"(, "buttonSound": )" + p("Click") + R"(, "windowSound": )" + p("Window") + R"(, "popUpSound": )" +
-         p("PopUp") + R"(}], "children": [
+         R"(, "itemLock": )" + p("Lock") + R"(, "itemPrice": )" + p("Lock/Price") + R"(, "coinsLabel": )" + p("Coins") +
+         R"(, "progressLabel": )" + p("Progress") + R"(, "lockedLabel": )" + p("Locked") + R"(, "warning": )" +
+         p("Warning") + R"(, "image2D": )" + p("Image") + R"(, "descriptionPanel": )" + p("DescPanel") +
+         R"(, "description": )" + p("DescPanel/Text") + R"(, "descriptionButton": )" + p("DescButton") +
+         R"(, "buyWarning": )" + p("Confirm") + R"(, "buyText": )" + p("Confirm/Question") + R"(, "buttonSound": )" +
+         p("Click") + R"(, "windowSound": )" + p("Window") + R"(, "popUpSound": )" + p("PopUp") + R"(}], "children": [
     {"name": "Platform", "position": [0, 0, 0], "rotation": [-90, 0, 0]},
     {"name": "Left"}, {"name": "Right"}, )" +
          text("Name") + R"(, {"name": "Lock", "children": [)" + text("Price") + "]}, " + text("Coins") + ", " +
          text("Progress") + R"(, {"name": "Locked"}, {"name": "Warning"},
     {"name": "Image", "components": [{"type": "UIRect"}, {"type": "Image"}]},
     {"name": "DescPanel", "children": [)" +
-         text("Text") + R"(]}, {"name": "DescButton"}, {"name": "Confirm", "children": [)" + text("Question") +
-         "]}, " + sound("Click") + ", " + sound("Window") + ", " + sound("PopUp") + "]}";
+         text("Text") + R"(]}, {"name": "DescButton"}, {"name": "Confirm", "children": [)" + text("Question") + "]}, " +
+         sound("Click") + ", " + sound("Window") + ", " + sound("PopUp") + "]}";
 }
 
 std::string scene_of(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
@@ -160,7 +162,8 @@ TEST_F(ItemManagerTest, AnEntryWithoutModelOrPictureIsWarnedAboutAndBrowsingGoes
     const char* mode;
     const char* line;
   };
-  for (Case c : {Case{"", "Item 'Plain' doesn't have a prefab"}, Case{"\"twoDimensional\": true, ", "Item 'Plain' doesn't have an sprite"}}) {
+  for (Case c : {Case{"", "Item 'Plain' doesn't have a prefab"},
+                 Case{"\"twoDimensional\": true, ", "Item 'Plain' doesn't have an sprite"}}) {
     SCOPED_TRACE(c.line);
     store->set_int("selectedItem0", 0);
     start(c.mode, R"([{"itemName": "Red", "prefab": "ModelA", "sprite": "red.png"}, {"itemName": "Plain"},
