@@ -31,6 +31,8 @@
 #include "objectives/WaypointRider.hpp"
 #include "shop/AddCoins.hpp"
 #include "shop/DisableScriptsInItemScene.hpp"
+#include "shop/Item.hpp"
+#include "shop/ItemManager.hpp"
 #include "shop/LoadItem.hpp"
 #include "shop/UnlockItem.hpp"
 #include "shop/ViewItem.hpp"
@@ -51,6 +53,8 @@ void register_game_types() {
   register_type<UnlockItem, Behaviour>("UnlockItem");
   register_type<DisableScriptsInItemScene, Behaviour>("DisableScriptsInItemScene");
   register_type<ViewItem, Behaviour>("ViewItem");
+  register_type<Item>("Item");
+  register_type<ItemManager, Behaviour>("ItemManager");
   register_type<GamePlayHandlerCity, Behaviour>("GamePlayHandlerCity");
   register_type<LoadLevel, Behaviour>("LoadLevel");
   register_type<ScoreCount, Behaviour>("ScoreCount");

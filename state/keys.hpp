@@ -1,7 +1,7 @@
 #pragma once
 // Every key the game reads or writes in the persistent store. Values are 32-bit ints or
-// floats; a key never written reads 0. Keys that come from scene settings (the coin key
-// `saveCoinsAs`, the reward key `AddTo`, unlock keys `itemName`) are not listed here.
+// floats; a key never written reads 0. Unlock keys come from scene settings (the entries'
+// `itemName`) and are not listed here.
 #include <string>
 #include <string_view>
 
@@ -20,6 +20,10 @@ inline constexpr std::string_view kDimond = "dimond";
 // int: retries from a checkpoint still allowed.
 inline constexpr std::string_view kStar = "star";
 
+// float: the player's coins. The play scene's coin pickups and level reward pay into it
+// (AddCoins.AddTo) and the garage shop spends from it (ItemManager.saveCoinsAs); both are
+// scene settings that must name this key.
+inline constexpr std::string_view kCoins = "Coins";
 // int: the shop entry selected in shop `manager` (also the item used in play).
 std::string selected_item(int manager);
 // int, 1 = main-menu level button enabled; button i (from 0) uses n = i + 2.
