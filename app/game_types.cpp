@@ -12,6 +12,13 @@
 #include "level/LoadLevel.hpp"
 #include "menus/GameSettings.hpp"
 #include "menus/LevelHandlerImpossible.hpp"
+#include "menus/Loading.hpp"
+#include "menus/Loading2.hpp"
+#include "menus/MapSelection.hpp"
+#include "menus/ObjectRotation.hpp"
+#include "menus/RampMapSelection.hpp"
+#include "menus/TextTypeWritter.hpp"
+#include "menus/TrackMapSelection.hpp"
 #include "objectives/Checkpoint.hpp"
 #include "objectives/Dattach.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
@@ -59,6 +66,13 @@ void register_game_types() {
   register_type<Checkpoint, CourseCheckpoint>("Checkpoint");
   register_type<GameSettings, Behaviour>("GameSettings");
   register_type<LevelHandlerImpossible, Behaviour>("LevelHandlerImpossible");
+  register_type<RampMapSelection, Behaviour>("RampMapSelection");
+  register_type<TrackMapSelection, Behaviour>("TrackMapSelection");
+  register_type<MapSelection, Behaviour>("MapSelection");
+  register_type<Loading, Behaviour>("Loading");
+  register_type<Loading2, Behaviour>("Loading2");
+  register_type<TextTypeWritter, Behaviour>("TextTypeWritter");
+  register_type<ObjectRotation, Behaviour>("ObjectRotation");
   register_type<OpenScene, Behaviour>("OpenScene");
   register_type<HealthBar, Behaviour>("HealthBar");
   register_type<AILook, Behaviour>("AILook");
