@@ -21,7 +21,11 @@ void ObjectRotation::update() {
 
 void ObjectRotation::describe(TypeBuilder<ObjectRotation>& t) {
   using O = ObjectRotation;
-  t.field("speed", &O::speed).field("x", &O::x).field("y", &O::y).field("z", &O::z).static_field("Instance", &O::Instance);
+  t.field("speed", &O::speed)
+      .field("x", &O::x)
+      .field("y", &O::y)
+      .field("z", &O::z)
+      .static_field("Instance", &O::Instance);
 }
 
 }  // namespace mm

@@ -19,7 +19,11 @@ void RampMapSelection::PlayUp() {
 
 void RampMapSelection::describe(TypeBuilder<RampMapSelection>& t) {
   using R = RampMapSelection;
-  t.op("Ramp1", &R::Ramp1).op("Ramp2", &R::Ramp2).op("Ramp3", &R::Ramp3).op("Ramp4", &R::Ramp4).op("PlayUp", &R::PlayUp);
+  t.op("Ramp1", &R::Ramp1)
+      .op("Ramp2", &R::Ramp2)
+      .op("Ramp3", &R::Ramp3)
+      .op("Ramp4", &R::Ramp4)
+      .op("PlayUp", &R::PlayUp);
 }
 
 }  // namespace mm

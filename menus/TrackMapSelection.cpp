@@ -19,7 +19,11 @@ void TrackMapSelection::PlayUp() {
 
 void TrackMapSelection::describe(TypeBuilder<TrackMapSelection>& t) {
   using R = TrackMapSelection;
-  t.op("Track1", &R::Track1).op("Track2", &R::Track2).op("Track3", &R::Track3).op("Track4", &R::Track4).op("PlayUp", &R::PlayUp);
+  t.op("Track1", &R::Track1)
+      .op("Track2", &R::Track2)
+      .op("Track3", &R::Track3)
+      .op("Track4", &R::Track4)
+      .op("PlayUp", &R::PlayUp);
 }
 
 }  // namespace mm

@@ -303,7 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TypeWriter,
     ::testing::Values(
         TypeCase{"OneAFrame", "Go!", 0.125f, {{0.125, "G"}, {0.125, "Go"}, {0.125, "Go!"}, {0.125, "Go!"}}},
-        TypeCase{"ShortFramesGather", "ab", 0.25f, {{0.125, ""}, {0.0625, ""}, {0.0625, "a"}, {0.1875, "a"}, {0.0625, "ab"}}},
+        TypeCase{"ShortFramesGather",
+                 "ab",
+                 0.25f,
+                 {{0.125, ""}, {0.0625, ""}, {0.0625, "a"}, {0.1875, "a"}, {0.0625, "ab"}}},
         // 0.875 s at 0.25 s a character: three at once, 0.125 s carried to the next frame.
         TypeCase{"LongFrameRevealsSeveral", "Loading", 0.25f, {{0.875, "Loa"}, {0.125, "Load"}, {0.0, "Load"}}},
         TypeCase{"LongFrameStopsAtTheEnd", "Hi", 0.25f, {{5.0, "Hi"}, {1.0, "Hi"}}},
@@ -372,17 +375,18 @@ TEST_P(Spin, TurnsAboutEachChosenLocalAxisInTurn) {
       << c.name << ": local rotation is not the start turn followed by the expected turns";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Axes, Spin,
-    ::testing::Values(SpinCase{"None", false, false, false, glm::quat(1, 0, 0, 0)},
-                      SpinCase{"X", true, false, false, turn(30, {1, 0, 0})},
-                      SpinCase{"Y", false, true, false, turn(30, {0, 1, 0})},
-                      SpinCase{"XZ", true, false, true, turn(30, {1, 0, 0}) * turn(30, {0, 0, 1})},
-                      SpinCase{"XYZ", true, true, true, turn(30, {1, 0, 0}) * turn(30, {0, 1, 0}) * turn(30, {0, 0, 1})}),
-    [](const ::testing::TestParamInfo<SpinCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Axes, Spin,
+                         ::testing::Values(SpinCase{"None", false, false, false, glm::quat(1, 0, 0, 0)},
+                                           SpinCase{"X", true, false, false, turn(30, {1, 0, 0})},
+                                           SpinCase{"Y", false, true, false, turn(30, {0, 1, 0})},
+                                           SpinCase{"XZ", true, false, true, turn(30, {1, 0, 0}) * turn(30, {0, 0, 1})},
+                                           SpinCase{"XYZ", true, true, true,
+                                                    turn(30, {1, 0, 0}) * turn(30, {0, 1, 0}) * turn(30, {0, 0, 1})}),
+                         [](const ::testing::TestParamInfo<SpinCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Menus, SpinAboutAllThreeAxesIsNotOneTurnAboutTheirSum) {
-  load(R"({"objects": [{"name": "Deco", "components": [{"type": "ObjectRotation", "speed": 60, "x": true, "y": true, "z": true}]}]})");
+  load(
+      R"({"objects": [{"name": "Deco", "components": [{"type": "ObjectRotation", "speed": 60, "x": true, "y": true, "z": true}]}]})");
   frames(1, 0.0);
   frames(1, 1.5);  // 90 degrees about each
   const glm::quat summed = glm::angleAxis(glm::radians(90.0f * std::sqrt(3.0f)), glm::normalize(glm::vec3(1, 1, 1)));
