@@ -15,6 +15,13 @@
 #include "menus/LevelHandlerImpossible.hpp"
 #include "menus/Main.hpp"
 #include "menus/MainMenu.hpp"
+#include "menus/Loading.hpp"
+#include "menus/Loading2.hpp"
+#include "menus/MapSelection.hpp"
+#include "menus/ObjectRotation.hpp"
+#include "menus/RampMapSelection.hpp"
+#include "menus/TextTypeWritter.hpp"
+#include "menus/TrackMapSelection.hpp"
 #include "objectives/Checkpoint.hpp"
 #include "objectives/Dattach.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
@@ -69,6 +76,13 @@ void register_game_types() {
   register_type<MainMenu, Behaviour>("MainMenu");
   register_type<Main, Behaviour>("Main");
   register_type<DemoScript, Behaviour>("DemoScript");
+  register_type<RampMapSelection, Behaviour>("RampMapSelection");
+  register_type<TrackMapSelection, Behaviour>("TrackMapSelection");
+  register_type<MapSelection, Behaviour>("MapSelection");
+  register_type<Loading, Behaviour>("Loading");
+  register_type<Loading2, Behaviour>("Loading2");
+  register_type<TextTypeWritter, Behaviour>("TextTypeWritter");
+  register_type<ObjectRotation, Behaviour>("ObjectRotation");
   register_type<OpenScene, Behaviour>("OpenScene");
   register_type<HealthBar, Behaviour>("HealthBar");
   register_type<AILook, Behaviour>("AILook");
