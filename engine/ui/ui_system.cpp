@@ -199,14 +199,10 @@ void UISystem::scene_unloading(Scene&) {
 }
 
 ClickResult UISystem::click(Selectable& control) {
-  if (covering_overlay(control.engine())) return ClickResult::Covered;
-  if (!control.live()) return ClickResult::Inactive;
-  if (!control.interactable) return ClickResult::NotInteractable;
-  PointerEvent e = event_for(control, glm::vec2(0.0f));
-  e.position = e.rect.center();
-  control.pointer_pressed(e);
-  if (control.live()) control.pointer_released(e, true);
-  return ClickResult::Clicked;
+  ClickResult pressed = press(control);
+  // The press may have switched the control off (a button that hides its own panel).
+  if (pressed == ClickResult::Clicked && control.live()) release(control);
+  return pressed;
 }
 
 ClickResult UISystem::press(Selectable& control) {
