@@ -1,7 +1,9 @@
 // Frames per second of the real play scene ("GamePlay": the city, the player's rig, the
 // level's panels and the robot's control set) at 1280 x 720, every system installed as the
 // program installs them. Without SDL_VIDEODRIVER set it runs on SDL's offscreen driver
-// (Mesa's software renderer, no display needed).
+// (Mesa's software renderer, no display needed). The graphics quality is chosen as the
+// player's settings choose it: stored under its key before the scene starts, so the scene's
+// settings panel applies it rather than resetting it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/store/store.hpp"
 #include "engine/data/content.hpp"
+#include "state/keys.hpp"
 
 namespace {
 
@@ -36,8 +39,8 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     engine.set_store(store.get());
     platform->install(engine);
     mm::install_systems(engine, mm::EngineSetup{false});
-    // range(0): resolution scale in percent, as the graphics-quality setting chooses it.
-    engine.system<mm::RenderSystem>()->set_quality(mm::RenderQuality{float(state.range(0)) / 100.0f, 1000});
+    // range(0): the graphics quality, 0 low to 2 high.
+    store->set_int(mm::keys::kSettingsQuality, int(state.range(0)));
     if (!engine.load_scene_now("GamePlay")) {
       state.SkipWithError("the scene GamePlay does not load");
       return;
@@ -47,6 +50,8 @@ void BM_PlaySceneFrame(benchmark::State& state) {
       engine.frame(1.0 / 60.0);
       platform->present();
     }
+    // What is measured is what the settings applied once the scene started.
+    float scale = engine.system<mm::RenderSystem>()->quality().resolution_scale;
     for (auto _ : state) {
       platform->pump_events();
       engine.frame(1.0 / 60.0);
@@ -55,10 +60,17 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = platform->stats().draw_calls;
     state.counters["objects"] = platform->stats().objects;
+    state.counters["resolution_scale"] = scale;
     state.SetLabel(platform->gl_description());
   }  // the engine goes before the platform it is installed in
 }
-BENCHMARK(BM_PlaySceneFrame)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PlaySceneFrame)
+    ->ArgName("quality")
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
 

@@ -106,10 +106,11 @@ struct GlRenderBackend::Impl {
   GLuint texture_for(const Texture& texture);
   GLuint upload(const TexturePixels& pixels);
   Batch& batch_for(const GpuMesh* mesh, GLuint texture, bool translucent);
-  void fill_batches(const FrameView& frame);
+  void fill_batches(const FrameView& frame, const std::vector<std::uint32_t>* only);
   glm::mat4 set_frame_uniforms(const FrameView& frame, const CameraView& view, const ViewPose& pose, glm::ivec2 size);
   void draw_batches(bool translucent);
-  void draw_view(const FrameView& frame, const CameraView& view, const ViewPose& pose, glm::ivec2 size);
+  void draw_view(const FrameView& frame, const CameraView& view, const ViewPose& pose, glm::ivec2 size,
+                 bool culled = true);
   void bind_scaled_target(glm::ivec2 size);
   void blit_scaled_target() const;
   void release_scaled_target();
@@ -225,9 +226,12 @@ glm::mat4 GlRenderBackend::Impl::set_frame_uniforms(const FrameView& frame, cons
   return vp;
 }
 
-void GlRenderBackend::Impl::fill_batches(const FrameView& frame) {
+// `only`: the indices into frame.draws to draw; null for all of them.
+void GlRenderBackend::Impl::fill_batches(const FrameView& frame, const std::vector<std::uint32_t>* only) {
   for (Batch& b : batches) b.instances.clear();
-  for (const DrawItem& item : frame.draws) {
+  std::size_t n = only ? only->size() : frame.draws.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const DrawItem& item = frame.draws[only ? (*only)[i] : i];
     const Material& m = *item.material;
     const GpuMesh& mesh = mesh_for(*item.mesh);
     batch_for(&mesh, texture_for(m.main_texture), m.colour.a < 1.0f)
@@ -238,8 +242,10 @@ void GlRenderBackend::Impl::fill_batches(const FrameView& frame) {
 
 // Into the framebuffer bound now, `size` pixels: opaque surfaces, particles, then the
 // translucent surfaces.
+// `culled`: draw only the view's visible renderers (its pose is the camera's own).
 void GlRenderBackend::Impl::draw_view(const FrameView& frame, const CameraView& view, const ViewPose& pose,
-                                      glm::ivec2 size) {
+                                      glm::ivec2 size, bool culled) {
+  fill_batches(frame, culled ? &view.visible : nullptr);
   glViewport(0, 0, size.x, size.y);
   glClearColor(view.clear_colour.r, view.clear_colour.g, view.clear_colour.b, view.clear_colour.a);
   glDepthMask(GL_TRUE);
@@ -353,6 +359,10 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 void GlRenderBackend::set_viewport(glm::ivec2 pixels) { impl_->viewport = pixels; }
+float GlRenderBackend::screen_aspect() const {
+  glm::ivec2 v = impl_->viewport;
+  return v.x > 0 && v.y > 0 ? float(v.x) / float(v.y) : RenderBackend::screen_aspect();
+}
 
 void GlRenderBackend::draw(const FrameView& frame) {
   Impl& d = *impl_;
@@ -362,7 +372,6 @@ void GlRenderBackend::draw(const FrameView& frame) {
   d.draw_calls = 0;
   d.objects = 0;
 
-  d.fill_batches(frame);
   for (const CameraView& v : frame.target_views) {
     d.targets.bind(v.target, v.target_size);
     d.draw_view(frame, v, view_pose(v), v.target_size);
@@ -385,7 +394,8 @@ void GlRenderBackend::draw(const FrameView& frame) {
     return;
   }
   ViewPose pose = d.blend.update(frame.camera, std::min(seconds, 0.1));
-  d.draw_view(frame, frame.camera, pose, target);
+  // While blending from another camera the shown pose is not the one culled for.
+  d.draw_view(frame, frame.camera, pose, target, !d.blend.blending());
   if (scaled) d.blit_scaled_target();
   glViewport(0, 0, d.viewport.x, d.viewport.y);
 }

@@ -49,10 +49,11 @@ class GlRenderBackend : public RenderBackend {
   ~GlRenderBackend() override;
 
   void set_viewport(glm::ivec2 pixels);
+  float screen_aspect() const override;
   void draw(const FrameView& frame) override;
 
   int draw_calls() const;  // last frame
-  int objects() const;     // last frame
+  int objects() const;     // last frame, summed over its views
   std::size_t cached_meshes() const;
   std::size_t cached_textures() const;
   // The GL texture a camera with this target renders into; 0 when none has yet.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/particles.hpp"
@@ -15,6 +17,8 @@ void NullRenderBackend::draw(const FrameView& frame) {
   last_.camera = frame.camera.camera ? frame.camera.camera->object().path() : "";
   last_.draws.clear();
   for (const auto& d : frame.draws) last_.draws.push_back(d.renderer->object().path());
+  last_.visible.clear();
+  for (std::uint32_t i : frame.camera.visible) last_.visible.push_back(frame.draws[i].renderer->object().path());
   last_.targets.clear();
   for (const auto& v : frame.target_views) last_.targets.push_back(v.target);
   last_.particle_batches = frame.particles.size();
@@ -30,10 +34,33 @@ void RenderSystem::set_quality(const RenderQuality& quality) {
   quality_.particle_count = std::max(quality.particle_count, 0);
 }
 
+glm::mat4 view_projection(const CameraView& view, float aspect) {
+  aspect = std::max(aspect, 1e-3f);
+  float h = view.orthographic_size, w = h * aspect;
+  glm::mat4 projection = h > 0.0f ? glm::ortho(-w, w, -h, h, view.near, view.far)
+                                  : glm::perspective(glm::radians(view.field_of_view), aspect, view.near, view.far);
+  return projection * view.view;
+}
+
+bool box_in_frustum(const glm::mat4& vp, glm::vec3 centre, glm::vec3 half_extent) {
+  // Clip space keeps -w <= x, y, z <= w; each bound is a plane row(3) +- row(i) >= 0 in world
+  // space. The box is outside when its corner nearest the plane's inside is still outside.
+  glm::vec4 rows[4] = {
+      glm::vec4(vp[0][0], vp[1][0], vp[2][0], vp[3][0]), glm::vec4(vp[0][1], vp[1][1], vp[2][1], vp[3][1]),
+      glm::vec4(vp[0][2], vp[1][2], vp[2][2], vp[3][2]), glm::vec4(vp[0][3], vp[1][3], vp[2][3], vp[3][3])};
+  for (int i = 0; i < 3; ++i)
+    for (float sign : {1.0f, -1.0f}) {
+      glm::vec4 plane = rows[3] + sign * rows[i];
+      glm::vec3 n(plane);
+      if (glm::dot(n, centre) + plane.w + glm::dot(glm::abs(n), half_extent) < 0.0f) return false;
+    }
+  return true;
+}
+
 namespace {
 
-CameraView view_of(const Camera& c) {
-  CameraView v;
+// Keeps `v.visible`'s storage so a warmed-up frame allocates nothing.
+void view_of(const Camera& c, CameraView& v) {
   v.camera = &c;
   v.position = c.object().position();
   v.view = c.view_matrix();
@@ -44,7 +71,14 @@ CameraView view_of(const Camera& c) {
   v.clear_colour = c.clear_colour;
   v.target = c.target;
   v.target_size = glm::ivec2(glm::max(c.target_size, glm::vec2(1.0f)));
-  return v;
+}
+
+void cull(const std::vector<DrawItem>& draws, CameraView& view, float aspect) {
+  view.visible.clear();
+  if (!view.camera) return;
+  glm::mat4 vp = view_projection(view, aspect);
+  for (std::size_t i = 0; i < draws.size(); ++i)
+    if (box_in_frustum(vp, draws[i].centre, draws[i].half_extent)) view.visible.push_back(std::uint32_t(i));
 }
 
 void gather_particles(const Scene& scene, FrameView& out) {
@@ -63,19 +97,27 @@ void gather_particles(const Scene& scene, FrameView& out) {
 
 }  // namespace
 
-void RenderSystem::gather(const Scene& scene, FrameView& out) {
-  out.camera = CameraView{};
-  if (const Camera* c = Camera::current(scene)) out.camera = view_of(*c);
-  out.target_views.clear();
-  for (const Camera* c : Camera::target_cameras(scene)) out.target_views.push_back(view_of(*c));
+void RenderSystem::gather(const Scene& scene, FrameView& out, float screen_aspect) {
+  out.camera.camera = nullptr;
+  if (const Camera* c = Camera::current(scene)) view_of(*c, out.camera);
+  const auto& targets = Camera::target_cameras(scene);
+  out.target_views.resize(targets.size());
+  for (std::size_t i = 0; i < targets.size(); ++i) view_of(*targets[i], out.target_views[i]);
   out.light = LightView{};
   if (const Light* l = Light::current(scene))
     out.light = LightView{l->direction(), l->colour, l->intensity, l->ambient, l->fog_colour, l->fog_density};
   out.draws.clear();
   for (const Renderer* r : Renderer::live_renderers()) {
     if (&r->scene() != &scene || r->mesh.shape == MeshShape::None) continue;
-    out.draws.push_back(DrawItem{r, &r->mesh, r->shared_material().get(), r->object().world_matrix()});
+    glm::mat4 world = r->object().world_matrix();
+    // The mesh is centred on its origin; a rotated box's world half size is |M| times its own.
+    glm::vec3 half = r->mesh.extent * 0.5f;
+    glm::mat3 m(world);
+    glm::vec3 half_extent = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
+    out.draws.push_back(DrawItem{r, &r->mesh, r->shared_material().get(), world, glm::vec3(world[3]), half_extent});
   }
+  cull(out.draws, out.camera, screen_aspect);
+  for (CameraView& v : out.target_views) cull(out.draws, v, float(v.target_size.x) / float(v.target_size.y));
   gather_particles(scene, out);
 }
 
@@ -84,7 +126,7 @@ void RenderSystem::render(Engine& engine) {
     frame_ = FrameView{};
   } else {
     ParticleEmitter::step_scene(*engine.scene(), static_cast<float>(engine.time().delta), quality_.particle_count);
-    gather(*engine.scene(), frame_);
+    gather(*engine.scene(), frame_, backend_->screen_aspect());
   }
   frame_.quality = quality_;
   backend_->draw(frame_);

@@ -2,12 +2,15 @@
 // RenderSystem: at the end of each frame (the render step) steps the particle emitters by the
 // frame's game time (capped by the quality's particle count), then gathers what the scene
 // shows — the current camera, the cameras that render into textures, the light, every live
-// renderer and the particles — and hands it to the backend.
+// renderer and the particles — and hands it to the backend. Each view carries the renderers
+// whose world bounds touch its frustum (an orthographic minimap's box also bounds it by
+// distance), so a backend draws only those.
 //
 //   engine.add_system(std::make_unique<RenderSystem>());   // null backend
 //
 // A GPU backend implements RenderBackend::draw; it can cache meshes by MeshDef::hash() (see
 // mesh_data) and textures by Texture::key().
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,8 @@ struct DrawItem {
   const MeshDef* mesh = nullptr;
   const Material* material = nullptr;
   glm::mat4 world{1.0f};  // object to world, scale included
+  // World-space box around the mesh (metres): its centre and half its size each way.
+  glm::vec3 centre{0.0f}, half_extent{0.0f};
 };
 
 struct CameraView {
@@ -40,7 +45,15 @@ struct CameraView {
   glm::vec4 clear_colour{0.0f, 0.0f, 0.0f, 1.0f};
   std::string target;         // texture the view renders into; "" for the screen
   glm::ivec2 target_size{0};  // pixels of that texture
+  // Indices into FrameView::draws of the renderers inside this view's frustum, in draw order.
+  std::vector<std::uint32_t> visible;
 };
+
+// Projection times view of `view` for a viewport of width / height `aspect`, as drawn.
+glm::mat4 view_projection(const CameraView& view, float aspect);
+// Whether the box (centre, half size; world metres) touches the frustum of `view_projection`.
+// Conservative: a box near a frustum corner may pass although it is outside.
+bool box_in_frustum(const glm::mat4& view_projection, glm::vec3 centre, glm::vec3 half_extent);
 
 // One particle as drawn: a camera-facing square.
 struct ParticleInstance {
@@ -90,6 +103,8 @@ class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
   virtual void draw(const FrameView& frame) = 0;
+  // Width / height of the screen the current camera is drawn to; frames are culled with it.
+  virtual float screen_aspect() const { return 16.0f / 9.0f; }
 };
 
 // Records what each frame would have shown.
@@ -97,7 +112,8 @@ class NullRenderBackend : public RenderBackend {
  public:
   struct Frame {
     std::string camera;                // path of the camera's object, "" for none
-    std::vector<std::string> draws;    // paths of the drawn objects
+    std::vector<std::string> draws;    // paths of every object with a mesh
+    std::vector<std::string> visible;  // paths of those inside the current camera's frustum
     std::vector<std::string> targets;  // texture names of the target views
     std::size_t particle_batches = 0;  // emitters drawn
     std::size_t particles = 0;         // particles drawn
@@ -128,8 +144,9 @@ class RenderSystem : public EngineSystem {
   // What the last render step handed to the backend (kept until the next one).
   const FrameView& last_frame() const { return frame_; }
 
-  // What a frame of `scene` shows now.
-  static void gather(const Scene& scene, FrameView& out);
+  // What a frame of `scene` shows now, the current camera drawn at width / height
+  // `screen_aspect`.
+  static void gather(const Scene& scene, FrameView& out, float screen_aspect = 16.0f / 9.0f);
 
   void render(Engine& engine) override;
 
