@@ -22,22 +22,32 @@ class CullingTest : public EngineTest {
       {"name": "Eye", "components": [{"type": "Camera", "field_of_view": 60, "near": 0.3, "far": 100}]},
       {"name": "Map", "position": [0, 50, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera",
         "target": "MiniMap", "target_size": [256, 256], "orthographic_size": 12, "near": 1, "far": 100}]},
-      {"name": "Ahead", "position": [0, 0, 10], "components": [)" + box(1, 1, 1) + R"(]},
-      {"name": "Behind", "position": [0, 0, -10], "components": [)" + box(1, 1, 1) + R"(]},
-      {"name": "Left", "position": [20, 0, 10], "components": [)" + box(1, 1, 1) + R"(]},
-      {"name": "Right", "position": [-20, 0, 10], "components": [)" + box(1, 1, 1) + R"(]},
-      {"name": "Above", "position": [0, 20, 10], "components": [)" + box(1, 1, 1) + R"(]},
-      {"name": "BeyondFar", "position": [0, 0, 150], "components": [)" + box(1, 1, 1) + R"(]},
-      {"name": "Straddling", "position": [11.5, 0, 10], "components": [)" + box(4, 1, 1) + R"(]},
-      {"name": "Turned", "position": [15, 0, 10], "rotation": [0, 90, 0], "components": [)" + box(0.2, 0.2, 20) + R"(]},
-      {"name": "Wide", "position": [8, 0, 10], "components": [)" + box(1, 1, 1) + R"(]},
-      {"name": "Down the road", "position": [0, 0, 40], "components": [)" + box(1, 1, 1) + R"(]},
+      {"name": "Ahead", "position": [0, 0, 10], "components": [)" +
+         box(1, 1, 1) + R"(]},
+      {"name": "Behind", "position": [0, 0, -10], "components": [)" +
+         box(1, 1, 1) + R"(]},
+      {"name": "Left", "position": [20, 0, 10], "components": [)" +
+         box(1, 1, 1) + R"(]},
+      {"name": "Right", "position": [-20, 0, 10], "components": [)" +
+         box(1, 1, 1) + R"(]},
+      {"name": "Above", "position": [0, 20, 10], "components": [)" +
+         box(1, 1, 1) + R"(]},
+      {"name": "BeyondFar", "position": [0, 0, 150], "components": [)" +
+         box(1, 1, 1) + R"(]},
+      {"name": "Straddling", "position": [11.5, 0, 10], "components": [)" +
+         box(4, 1, 1) + R"(]},
+      {"name": "Turned", "position": [15, 0, 10], "rotation": [0, 90, 0], "components": [)" +
+         box(0.2, 0.2, 20) + R"(]},
+      {"name": "Wide", "position": [8, 0, 10], "components": [)" +
+         box(1, 1, 1) + R"(]},
+      {"name": "Down the road", "position": [0, 0, 40], "components": [)" +
+         box(1, 1, 1) + R"(]},
       {"name": "Ground", "components": [{"type": "Renderer", "mesh": {"shape": "plane", "size": [600, 600]}}]}
     ]})");
   }
   static std::string box(float x, float y, float z) {
-    return R"({"type": "Renderer", "mesh": {"shape": "box", "size": [)" + std::to_string(x) + ", " +
-           std::to_string(y) + ", " + std::to_string(z) + "]}}";
+    return R"({"type": "Renderer", "mesh": {"shape": "box", "size": [)" + std::to_string(x) + ", " + std::to_string(y) +
+           ", " + std::to_string(z) + "]}}";
   }
   static std::vector<std::string> names(const FrameView& f, const CameraView& v) {
     std::vector<std::string> out;
