@@ -1,12 +1,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/command_args.hpp"
 #include "app/commands_builtin.hpp"
 #include "engine/core/math.hpp"
 #include "engine/data/content.hpp"
 #include "engine/data/field_context.hpp"
+#include "engine/data/json_text.hpp"
 #include "engine/data/registry.hpp"
 
 namespace mm {
@@ -124,11 +126,13 @@ void add_actions(ScenarioRunner& runner) {
     Template t;
     if (name.ends_with(".json")) {
       std::filesystem::path file = r.folder() / name;
-      std::ifstream in(file);
+      std::ifstream in(file, std::ios::binary);
       if (!in) throw ScenarioError("spawn: cannot read the template file " + file.string());
-      Json object = Json::parse(in, nullptr, false);
-      if (object.is_discarded()) throw ScenarioError("spawn: " + file.string() + " is not JSON");
-      t = content.add_template(file.stem().string(), std::move(object), &error);
+      std::stringstream text;
+      text << in.rdbuf();
+      auto object = parse_json_text(text.str(), file.string(), &error);
+      if (!object) throw ScenarioError("spawn: " + error);
+      t = content.add_template(file.stem().string(), std::move(*object), &error);
     } else {
       t = content.find_template(name, &error);
     }
