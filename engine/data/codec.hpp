@@ -39,6 +39,17 @@ struct ResolveContext {
 std::string json_kind(const nlohmann::json& v);  // "a number", "a text", ... for messages
 [[noreturn]] void field_expected(std::string_view what, const nlohmann::json& got);
 
+// Runs a read; an exception of the JSON library (a value of an unexpected kind deep in a codec)
+// comes out as a FieldError, so every caller that reports FieldErrors reports it too.
+template <class F>
+void read_guarded(F&& read) {
+  try {
+    read();
+  } catch (const nlohmann::json::exception& e) {
+    throw FieldError(std::string("unreadable value: ") + e.what());
+  }
+}
+
 template <class T, class = void>
 struct Codec;  // a field type without a codec does not compile
 

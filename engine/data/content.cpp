@@ -311,6 +311,9 @@ std::unique_ptr<Scene> Content::build_scene_from_json(Engine& engine, std::strin
   } catch (const ContentError& e) {
     *error = e.message;
     return nullptr;
+  } catch (const nlohmann::json::exception& e) {  // a read no check above foresaw
+    *error = label + ": " + e.what();
+    return nullptr;
   }
   return scene;
 }
@@ -380,6 +383,11 @@ SceneObject* Content::build_copy(Scene& scene, const Template& t, SceneObject* p
   } catch (const ContentError& e) {
     include_stack_.pop_back();
     *error = e.message;
+    if (root) scene.discard_inert(*root);
+    return nullptr;
+  } catch (const nlohmann::json::exception& e) {  // a read no check above foresaw
+    include_stack_.pop_back();
+    *error = file->file + ": " + e.what();
     if (root) scene.discard_inert(*root);
     return nullptr;
   }

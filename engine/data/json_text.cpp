@@ -109,12 +109,12 @@ void excerpt(const Json& v, std::string& out, std::size_t max_chars, int depth) 
     bool first = true;
     for (auto it = v.begin(); it != v.end(); ++it) {
       if (out.size() >= max_chars) {
-        out += ", ...";
+        out += ",...";
         break;
       }
-      if (!first) out += ", ";
+      if (!first) out += ',';
       first = false;
-      if (!array) out += Json(it.key()).dump() + ": ";
+      if (!array) out += Json(it.key()).dump() + ':';
       excerpt(*it, out, max_chars, depth + 1);
     }
     out += array ? ']' : '}';

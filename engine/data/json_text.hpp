@@ -20,7 +20,7 @@ inline constexpr int kMaxJsonDepth = 256;
 std::optional<nlohmann::json> parse_json_text(std::string_view text, const std::string& label, std::string* error,
                                               int max_depth = kMaxJsonDepth);
 
-// v written as JSON, cut to about max_chars (and a few levels) with "..." where it was cut;
+// v written as JSON (as dump() writes it), cut to about max_chars (and a few levels) with "..." where it was cut;
 // safe on values of any size and depth.
 std::string json_excerpt(const nlohmann::json& v, std::size_t max_chars = 80);
 

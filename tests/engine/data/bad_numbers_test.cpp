@@ -60,12 +60,32 @@ TEST(JsonText, AnExcerptIsShortWhateverTheValue) {
   for (int i = 0; i < 10000; ++i) wide.push_back(i);
   const std::vector<std::pair<Json, std::string>> cases = {
       {deep, "[[[[[[[[[...]]]]]]]]]"},
-      {wide, "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, ...]"},
+      {wide, "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,...]"},
       {Json(std::string(5000, 'x')), "\"" + std::string(80, 'x') + "...\""},
-      {Json({{"a", 1}, {"b", "two"}}), R"({"a": 1, "b": "two"})"},
+      {Json({{"a", 1}, {"b", "two"}}), R"({"a":1,"b":"two"})"},
       {Json(1e308), "1e+308"},
   };
   for (const auto& [value, excerpt] : cases) EXPECT_EQ(json_excerpt(value), excerpt);
+}
+
+// A codec that reads a value as the wrong kind gets the library's exception; the field's reader
+// hands it on as a FieldError, which every loader reports with file, object and field.
+TEST(FieldRead, TheJsonLibrarysExceptionsComeOutAsFieldErrors) {
+  TypeInfo type;
+  type.name = "Loose";
+  add_field(type, FieldInfo{"label",
+                            "text",
+                            [](void*, const Json& v, const ResolveContext&) { (void)v.get<std::string>(); },
+                            [](const void*) { return Json(); },
+                            {}});
+  try {
+    type.find_field("label")->read(nullptr, Json(3), ResolveContext{});
+    ADD_FAILURE() << "no error";
+  } catch (const FieldError& e) {
+    EXPECT_NE(std::string(e.what()).find("unreadable value: [json.exception.type_error.302] type must be string"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 // A content folder of its own, written by each test.
@@ -92,20 +112,22 @@ class BadContent : public EngineTest {
 
 struct BadScene {
   const char* what;
-  std::string scene;     // Bad.json
-  std::string templ;     // templates/T.json, when not empty
-  std::string message;   // in the error
+  std::string scene;    // Bad.json
+  std::string templ;    // templates/T.json, when not empty
+  std::string message;  // in the error
 };
 
 TEST_F(BadContent, ScenesAndTemplatesWithBadNumbersOrNestingGiveALocatedError) {
   const std::string over = R"({"objects": [{"name": "x", "position": [1e400, 0, 0]}]})";
   const std::vector<BadScene> cases = {
-      {"a number too large for a double", over, "", "Bad.json: not valid JSON: line 1: number overflow parsing '1e400'"},
+      {"a number too large for a double", over, "",
+       "Bad.json: not valid JSON: line 1: number overflow parsing '1e400'"},
       {"one in a template", R"({"objects": [{"template": "T"}]})", R"({"name": "t", "scale": [1, 1,
-        -1e400]})", "missing template 'T' (" + (dir / "templates" / "T.json").string() +
-        ": not valid JSON: line 2: number overflow parsing '-1e400')"},
+        -1e400]})",
+       "missing template 'T' (" + (dir / "templates" / "T.json").string() +
+           ": not valid JSON: line 2: number overflow parsing '-1e400')"},
       {"a float position beyond float", R"({"objects": [{"name": "x", "position": [0, 1e308, 0]}]})", "",
-       "Bad.json: object 'x': position: expected 3 finite numbers in a list, found [0, 1e+308, 0]"},
+       "Bad.json: object 'x': position: expected 3 finite numbers in a list, found [0,1e+308,0]"},
       {"a float field beyond float",
        R"({"objects": [{"name": "x", "components": [{"type": "Probe", "speed": -4e38}]}]})", "",
        "Bad.json: object 'x': Probe.speed: expected a finite number, found the number -4e+38"},
@@ -113,15 +135,18 @@ TEST_F(BadContent, ScenesAndTemplatesWithBadNumbersOrNestingGiveALocatedError) {
        R"({"objects": [{"name": "x", "components": [{"type": "Probe", "count": 1e300}]}]})", "",
        "Bad.json: object 'x': Probe.count: expected an integer in range, found the number 1e+300"},
       {"an integer field beyond int", R"({"objects": [{"name": "x", "components": [{"type": "Probe", "count":
-        18446744073709551615}]}]})", "", "Probe.count: expected an integer in range, found the integer 18446744073709551615"},
+        18446744073709551615}]}]})",
+       "", "Probe.count: expected an integer in range, found the integer 18446744073709551615"},
       {"30000 nested children", R"({"objects": [)" + nested_children(30000) + "]}", "",
        "Bad.json: line 1: lists and objects nested deeper than 256 levels"},
       {"65 nested children", R"({"objects": [)" + nested_children(65) + "]}", "",
-       "Bad.json: object '" + [] {
-         std::string p = "a";
-         for (int i = 1; i < 64; ++i) p += "/a";
-         return p;
-       }() + "': children: objects nested deeper than 64 levels"},
+       "Bad.json: object '" +
+           [] {
+             std::string p = "a";
+             for (int i = 1; i < 64; ++i) p += "/a";
+             return p;
+           }() +
+           "': children: objects nested deeper than 64 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
