@@ -1,12 +1,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/command_args.hpp"
 #include "app/commands_builtin.hpp"
 #include "engine/core/math.hpp"
 #include "engine/data/content.hpp"
 #include "engine/data/field_context.hpp"
+#include "engine/data/json_text.hpp"
 #include "engine/data/registry.hpp"
 
 namespace mm {
@@ -124,11 +126,13 @@ void add_actions(ScenarioRunner& runner) {
     Template t;
     if (name.ends_with(".json")) {
       std::filesystem::path file = r.folder() / name;
-      std::ifstream in(file);
+      std::ifstream in(file, std::ios::binary);
       if (!in) throw ScenarioError("spawn: cannot read the template file " + file.string());
-      Json object = Json::parse(in, nullptr, false);
-      if (object.is_discarded()) throw ScenarioError("spawn: " + file.string() + " is not JSON");
-      t = content.add_template(file.stem().string(), std::move(object), &error);
+      std::stringstream text;
+      text << in.rdbuf();
+      auto object = parse_json_text(text.str(), file.string(), &error);
+      if (!object) throw ScenarioError("spawn: " + error);
+      t = content.add_template(file.stem().string(), std::move(*object), &error);
     } else {
       t = content.find_template(name, &error);
     }
@@ -168,7 +172,8 @@ void add_expects(ScenarioRunner& runner) {
       const FieldInfo* f = c->type() ? c->type()->find_field("text") : nullptr;
       if (!f) continue;
       Json found = f->write(static_cast<const Component*>(c.get()));
-      r.expect(found == Json(a[1].text), a[0].text + " text " + Json(a[1].text).dump(), found.dump());
+      r.expect(found == Json(a[1].text), a[0].text + " text " + json_excerpt(Json(a[1].text), 200),
+               json_excerpt(found, 200));
       return;
     }
     throw ScenarioError("object '" + o.path() + "' has no component with a text");
@@ -183,14 +188,16 @@ void add_expects(ScenarioRunner& runner) {
     const FieldInfo& f = field_of(m);
     Json want = ScenarioRunner::parse_value(a.back());
     Json got = f.write(static_cast<const Component*>(&m.component));
-    r.expect(ScenarioRunner::values_match(want, got), member.text + " = " + want.dump(), got.dump());
+    r.expect(ScenarioRunner::values_match(want, got), member.text + " = " + json_excerpt(want, 200),
+             json_excerpt(got, 200));
   });
   runner.add_command("expect static", [](ScenarioRunner& r, const arg::Args& a) {
     arg::need(a, 2, "expect static Class.field V");
     const StaticInfo& s = static_field(a[0]);
     Json want = ScenarioRunner::parse_value(a[1]);
     Json got = s.write();
-    r.expect(ScenarioRunner::values_match(want, got), a[0].text + " = " + want.dump(), got.dump());
+    r.expect(ScenarioRunner::values_match(want, got), a[0].text + " = " + json_excerpt(want, 200),
+             json_excerpt(got, 200));
   });
   runner.add_command("expect position", [](ScenarioRunner& r, const arg::Args& a) {
     const char* usage = "expect position TARGET X Y Z [TOL]";

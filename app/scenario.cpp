@@ -1,12 +1,14 @@
 #include "app/scenario.hpp"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 
 #include "app/commands_builtin.hpp"
+#include "engine/data/json_text.hpp"
 #include "engine/data/registry.hpp"
 
 namespace mm {
@@ -139,17 +141,21 @@ Json ScenarioRunner::parse_value(const Token& t) {
   if (s == "false") return false;
   if (s == "none") return nullptr;
   if (!s.empty() && (s[0] == '[' || s[0] == '{')) {
-    try {
-      return Json::parse(s);
-    } catch (const Json::parse_error&) {
-      throw ScenarioError("'" + s + "' is not a valid list or object");
-    }
+    std::string error;
+    const std::string shown = s.size() > 80 ? s.substr(0, 80) + "..." : s;
+    auto value = parse_json_text(s, "'" + shown + "'", &error);
+    if (!value) throw ScenarioError(error + " (expected a valid list or object)");
+    return std::move(*value);
   }
   char* end = nullptr;
+  errno = 0;
   long long i = std::strtoll(s.c_str(), &end, 10);
-  if (!s.empty() && *end == '\0') return i;
+  if (!s.empty() && *end == '\0' && errno != ERANGE) return i;
   double d = std::strtod(s.c_str(), &end);
-  if (!s.empty() && *end == '\0') return d;
+  if (!s.empty() && *end == '\0') {
+    if (!std::isfinite(d)) throw ScenarioError("'" + s + "' is too large a number (at most about 1.8e308)");
+    return d;
+  }
   return s;  // a bare word is a text
 }
 

@@ -1,5 +1,7 @@
 #include "engine/data/codec.hpp"
 
+#include "engine/data/json_text.hpp"
+
 namespace mm {
 
 std::string json_kind(const nlohmann::json& v) {
@@ -7,9 +9,9 @@ std::string json_kind(const nlohmann::json& v) {
     case nlohmann::json::value_t::null: return "null";
     case nlohmann::json::value_t::boolean: return "a boolean";
     case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "the integer " + v.dump();
-    case nlohmann::json::value_t::number_float: return "the number " + v.dump();
-    case nlohmann::json::value_t::string: return "the text " + v.dump();
+    case nlohmann::json::value_t::number_unsigned: return "the integer " + json_excerpt(v);
+    case nlohmann::json::value_t::number_float: return "the number " + json_excerpt(v);
+    case nlohmann::json::value_t::string: return "the text " + json_excerpt(v);
     case nlohmann::json::value_t::array: return "a list of " + std::to_string(v.size());
     case nlohmann::json::value_t::object: return "an object";
     default: return "an unreadable value";

@@ -1,7 +1,9 @@
 #pragma once
 // Reading and writing field values as JSON, one Codec<T> per field type. Read throws
 // FieldError with what was expected; the loader adds the file, object and field.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +19,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/data/json_text.hpp"
 #include "engine/data/template.hpp"
 
 namespace mm {
@@ -35,6 +38,17 @@ struct ResolveContext {
 
 std::string json_kind(const nlohmann::json& v);  // "a number", "a text", ... for messages
 [[noreturn]] void field_expected(std::string_view what, const nlohmann::json& got);
+
+// Runs a read; an exception of the JSON library (a value of an unexpected kind deep in a codec)
+// comes out as a FieldError, so every caller that reports FieldErrors reports it too.
+template <class F>
+void read_guarded(F&& read) {
+  try {
+    read();
+  } catch (const nlohmann::json::exception& e) {
+    throw FieldError(std::string("unreadable value: ") + e.what());
+  }
+}
 
 template <class T, class = void>
 struct Codec;  // a field type without a codec does not compile
@@ -60,6 +74,8 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static const char* type_name() { return "integer"; }
   static void read(T& out, const nlohmann::json& v, const ResolveContext&) {
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+      field_expected("an integer in range", v);
     if (v.is_number_integer() || v.is_number_unsigned()) {
       auto i = v.get<std::int64_t>();
       if (i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
@@ -69,7 +85,11 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
       return;
     }
     if (v.is_number_float()) {
+      // Whole numbers written with a point; the range check first, a cast out of range is undefined.
       double d = v.get<double>();
+      if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+            d <= static_cast<double>(std::numeric_limits<T>::max()) && std::abs(d) < 9.2e18))
+        field_expected("an integer in range", v);
       if (d == static_cast<double>(static_cast<std::int64_t>(d))) {
         out = static_cast<T>(d);
         return;
@@ -85,7 +105,10 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static const char* type_name() { return "number"; }
   static void read(T& out, const nlohmann::json& v, const ResolveContext&) {
     if (!v.is_number()) field_expected("a number", v);
-    out = v.get<T>();
+    // 1e308 is a double but no float: refused rather than loaded as infinity.
+    const T x = v.get<T>();
+    if (!std::isfinite(x)) field_expected("a finite number", v);
+    out = x;
   }
   static nlohmann::json write(T v) { return v; }
 };
@@ -107,7 +130,10 @@ struct VecCodec {
     if (!v.is_array() || v.size() != N) field_expected(std::to_string(N) + " numbers in a list", v);
     for (int i = 0; i < N; ++i) {
       if (!v[i].is_number()) field_expected(std::to_string(N) + " numbers in a list", v);
-      out[i] = v[i].get<float>();
+      const float x = v[i].get<float>();
+      if (!std::isfinite(x))
+        throw FieldError("expected " + std::to_string(N) + " finite numbers in a list, found " + json_excerpt(v));
+      out[i] = x;
     }
   }
   static nlohmann::json write(const V& v) {

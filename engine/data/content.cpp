@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/data/field_context.hpp"
 #include "engine/data/json_object.hpp"
+#include "engine/data/json_text.hpp"
 #include "engine/data/registry.hpp"
 
 namespace mm {
@@ -35,12 +36,7 @@ std::optional<Json> read_json_file(const std::filesystem::path& path, std::strin
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    *error = path.string() + ": not valid JSON: " + e.what();
-    return std::nullopt;
-  }
+  return parse_json_text(ss.str(), path.string(), error);
 }
 
 // Reads an object's keys; the reader's errors come out located at the file and the object.
@@ -54,6 +50,10 @@ decltype(auto) located(const std::string& file, const std::string& object, F&& r
     throw ContentError{locate(file, object, "", e.what())};
   }
 }
+
+// Objects nested deeper than this (children and template includes together) are refused:
+// building, finding and destroying objects recurse once per level.
+constexpr int kMaxObjectDepth = 64;
 
 constexpr const char* kSceneKeys[] = {"objects", "settings"};
 constexpr const char* kObjectKeys[] = {"name",     "tag",   "active",     "position",
@@ -73,6 +73,10 @@ class SceneBuilder {
                      SceneObject* ctx_root, const std::string& ctx_root_name, bool template_root = false) {
     if (!desc.is_object())
       throw ContentError{locate(file, parent_path, "", "an object must be a JSON object, found " + json_kind(desc))};
+    Nesting nesting(content_.nesting_);
+    if (content_.nesting_ > kMaxObjectDepth)
+      throw ContentError{locate(file, parent_path, "children",
+                                "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels")};
     if (desc.contains("template")) return include(desc, parent, file, parent_path);
 
     // The name first: every later error names the object's path.
@@ -133,6 +137,15 @@ class SceneBuilder {
   }
 
  private:
+  // Counts one level of build() for as long as it runs, however it ends.
+  struct Nesting {
+    explicit Nesting(int& n) : n_(n) { ++n_; }
+    ~Nesting() { --n_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    int& n_;
+  };
+
   struct Pending {
     Component* component;
     const Json* desc;
@@ -257,7 +270,7 @@ const std::vector<std::string>& Content::build_list() {
   }
   for (const auto& s : (*file)["scenes"]) {
     if (!s.is_string() || !valid_name(s.get<std::string>())) {
-      engine_->log().errorf("{}: scenes: {} is not a scene name", label, s.dump());
+      engine_->log().errorf("{}: scenes: {} is not a scene name", label, json_excerpt(s));
       continue;
     }
     build_->push_back(s.get<std::string>());
@@ -297,6 +310,9 @@ std::unique_ptr<Scene> Content::build_scene_from_json(Engine& engine, std::strin
     builder.run_created();
   } catch (const ContentError& e) {
     *error = e.message;
+    return nullptr;
+  } catch (const nlohmann::json::exception& e) {  // a read no check above foresaw
+    *error = label + ": " + e.what();
     return nullptr;
   }
   return scene;
@@ -367,6 +383,11 @@ SceneObject* Content::build_copy(Scene& scene, const Template& t, SceneObject* p
   } catch (const ContentError& e) {
     include_stack_.pop_back();
     *error = e.message;
+    if (root) scene.discard_inert(*root);
+    return nullptr;
+  } catch (const nlohmann::json::exception& e) {  // a read no check above foresaw
+    include_stack_.pop_back();
+    *error = file->file + ": " + e.what();
     if (root) scene.discard_inert(*root);
     return nullptr;
   }

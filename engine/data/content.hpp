@@ -65,6 +65,7 @@ class Content : public SceneSource {
   std::unordered_map<std::string, Template> templates_;                      // checked
   std::unordered_map<std::string, std::shared_ptr<TemplateFile>> checking_;  // being checked now
   std::vector<std::string> include_stack_;  // templates being built, outermost first: finds cycles
+  int nesting_ = 0;                         // levels of objects being built now: bounds the depth
 };
 
 // Gives the engine the scene files in `dir` (scenes, templates/, build.json) and registers

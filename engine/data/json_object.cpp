@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/data/json_text.hpp"
+
 namespace mm {
 
 JsonObject::JsonObject(const nlohmann::json& v, std::string what, std::span<const char* const> keys, std::string noun)
@@ -58,13 +60,14 @@ std::string JsonObject::known_keys() const {
 double number_in(const nlohmann::json& v, double low, double high) {
   if (!v.is_number()) field_expected("a number", v);
   const double d = v.get<double>();
-  if (!(d >= low && d <= high)) throw FieldError(fmt::format("expected {} to {}, found {}", low, high, v.dump()));
+  if (!(d >= low && d <= high))
+    throw FieldError(fmt::format("expected {} to {}, found {}", low, high, json_excerpt(v)));
   return d;
 }
 
 int whole_in(const nlohmann::json& v, int low, int high) {
   if (!v.is_number_integer() || v.get<double>() < low || v.get<double>() > high)
-    throw FieldError(fmt::format("expected a whole number {} to {}, found {}", low, high, v.dump()));
+    throw FieldError(fmt::format("expected a whole number {} to {}, found {}", low, high, json_excerpt(v)));
   return v.get<int>();
 }
 

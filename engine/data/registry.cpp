@@ -11,6 +11,10 @@ TypeRegistry& TypeRegistry::get() {
 
 FieldInfo& add_field(TypeInfo& type, FieldInfo field) {
   std::string name = field.name;
+  if (field.read)
+    field.read = [read = std::move(field.read)](void* self, const Json& v, const ResolveContext& ctx) {
+      read_guarded([&] { read(self, v, ctx); });
+    };
   return type.fields.add(std::move(name), new FieldInfo(std::move(field)), [](FieldInfo* f) { delete f; });
 }
 

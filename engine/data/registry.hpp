@@ -114,7 +114,9 @@ class TypeRegistry {
     F start = *variable;
     statics_.push_back(std::make_unique<StaticInfo>(StaticInfo{
         std::move(full_name), Codec<F>::type_name(),
-        [variable](const Json& v, const ResolveContext& ctx) { Codec<F>::read(*variable, v, ctx); },
+        [variable](const Json& v, const ResolveContext& ctx) {
+          read_guarded([&] { Codec<F>::read(*variable, v, ctx); });
+        },
         [variable]() { return Codec<F>::write(*variable); }, [variable, start]() { *variable = start; }, variable}));
     statics_by_name_[statics_.back()->name] = statics_.back().get();
   }

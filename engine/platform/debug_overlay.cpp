@@ -13,6 +13,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/data/content.hpp"
+#include "engine/data/json_text.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/physics/physics.hpp"
 
@@ -139,11 +140,14 @@ std::string apply_field(Component& component, const FieldInfo& field, const Json
 }
 
 std::string apply_field_text(Component& component, const FieldInfo& field, std::string_view text) {
-  Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (value.is_discarded())
+  std::string error;
+  std::string label = "'";
+  label.append(text).append("'");
+  auto value = parse_json_text(text, label, &error);
+  if (!value)
     return field_label(component, field) + ": expected JSON text (a number, true, false, null, \"text\", [list] or " +
-           "{object}), found '" + std::string(text) + "'";
-  return apply_field(component, field, value);
+           "{object}), found " + error;
+  return apply_field(component, field, *value);
 }
 
 // --- console ---

@@ -173,12 +173,12 @@ void Codec<MeshDef>::read(MeshDef& out, const nlohmann::json& v, const ResolveCo
   o->with("size", [&](const nlohmann::json& j) {
     bool ok = j.is_array() && j.size() == s.size();
     for (std::size_t i = 0; ok && i < s.size(); ++i) {
-      ok = j[i].is_number() && j[i].get<double>() > 0.0;
+      ok = j[i].is_number() && j[i].get<double>() > 0.0 && std::isfinite(j[i].get<float>());
       if (ok) s[i] = j[i].get<float>();
     }
     if (!ok)
       throw FieldError(std::string("a ") + kShapes.name(shape) + " takes " + words.words + ", each above 0; found " +
-                       j.dump());
+                       json_excerpt(j));
   });
   MeshDef m;
   m.shape = shape;
@@ -191,7 +191,7 @@ void Codec<MeshDef>::read(MeshDef& out, const nlohmann::json& v, const ResolveCo
     case MeshShape::None: break;
   }
   if (shape == MeshShape::Capsule && s[1] < s[0])
-    o->fail("size", "a capsule's height (end to end) must be at least its diameter; found " + v["size"].dump());
+    o->fail("size", "a capsule's height (end to end) must be at least its diameter; found " + json_excerpt(v["size"]));
   out = m;
 }
 

@@ -44,7 +44,7 @@ glm::vec4 colour_in(const nlohmann::json& v) {
     throw FieldError(e.what() + std::string(" (red, green, blue, alpha)"));
   }
   for (int i = 0; i < 4; ++i)
-    if (!(c[i] >= 0.0f && c[i] <= 1.0f)) throw FieldError("each number must be 0 to 1, found " + v.dump());
+    if (!(c[i] >= 0.0f && c[i] <= 1.0f)) throw FieldError("each number must be 0 to 1, found " + json_excerpt(v));
   return c;
 }
 
@@ -108,7 +108,7 @@ void Codec<Texture>::read(Texture& out, const nlohmann::json& v, const ResolveCo
   o->with("colour2", [&](const nlohmann::json& c) { d.colour2 = colour_in(c); });
   o->with("scale", [&](const nlohmann::json& s) {
     if (!s.is_number() || !(s.get<double>() > 0.0 && s.get<double>() <= 1024.0))
-      throw FieldError("expected a number above 0, at most 1024, found " + s.dump());
+      throw FieldError("expected a number above 0, at most 1024, found " + json_excerpt(s));
     d.scale = s.get<float>();
   });
   o->with("lines", [&](const nlohmann::json& n) { d.lines = whole_in(n, 0, 256); });
@@ -119,7 +119,7 @@ void Codec<Texture>::read(Texture& out, const nlohmann::json& v, const ResolveCo
     } else if (s.is_number()) {
       d.width = d.height = whole_in(s, 1, kMaxSize);
     } else {
-      throw FieldError("expected pixels as one number or [width, height], found " + s.dump());
+      throw FieldError("expected pixels as one number or [width, height], found " + json_excerpt(s));
     }
   });
   o->with("seed", [&](const nlohmann::json& n) { d.seed = whole_in(n, -2147483647, 2147483647); });

@@ -110,6 +110,36 @@ TEST_F(Runner, SpawnCopiesAContentTemplateOrATestsOwnFileBesideTheScenario) {
   EXPECT_EQ(last_line(), "scenarios: 4 passed, 0 failed");
 }
 
+// Values the JSON reader refuses (too large for a double, nested too deep) stop the scenario
+// with the reason, as any other bad line does; none ends the program.
+TEST_F(Runner, ValuesTooLargeOrTooDeepStopTheScenarioWithTheReason) {
+  const std::string deep(100000, '[');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"set Spark Probe.speed [1e400]", "'[1e400]': not valid JSON: line 1: number overflow parsing '1e400'"},
+      {"set @Probe Probe.items [1, 2, {\"a\": -1e999}]", "number overflow parsing '-1e999'"},
+      {"set Spark Probe.speed 1e400", "'1e400' is too large a number"},
+      {"set Spark Probe.speed 1e308", "Probe.speed: expected a finite number, found the number 1e+308"},
+      {"set Spark Probe.items " + deep, "lists and objects nested deeper than 256 levels"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line.substr(0, 60));
+    out.str("");
+    int status = run("load First\nframes 1\nspawn Spark 0 0 0\n" + line + "\nexpect scene First\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.str().find(":4: error: "), std::string::npos) << out.str().substr(0, 400);
+    EXPECT_NE(out.str().find(message), std::string::npos) << out.str().substr(0, 400);
+    EXPECT_LT(out.str().size(), 2000u);  // the bad value is not echoed whole
+    EXPECT_EQ(last_line(), "scenarios: 0 passed, 0 failed");
+  }
+}
+
+// A whole number too large for 64 bits is still a number, not the largest integer.
+TEST_F(Runner, AnIntegerBeyondSixtyFourBitsIsReadAsADouble) {
+  nlohmann::json v = ScenarioRunner::parse_value(Token{"99999999999999999999", false});
+  ASSERT_TRUE(v.is_number_float()) << v.dump();
+  EXPECT_DOUBLE_EQ(v.get<double>(), 1e20);
+}
+
 struct BadLine {
   const char* line;
   const char* message;
