@@ -69,6 +69,7 @@ BENCHMARK(FindAllByTagAmong10000);
 // Reported per object; a flat figure from 1,000 to 16,000 means removal is not quadratic.
 void DestroyObjects(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  mm::register_core_types();
   mm::register_physics_types();
   std::unique_ptr<mm::Engine> engine;
   for (auto _ : state) {
@@ -103,6 +104,7 @@ BENCHMARK(DestroyObjects)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)-
 // Disables then enables N colliders: each body leaves and re-enters the physics world.
 void ToggleColliders(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  mm::register_core_types();
   mm::register_physics_types();
   mm::Engine engine(mm::EngineConfig{0, false});
   engine.add_system(std::make_unique<mm::PhysicsSystem>());

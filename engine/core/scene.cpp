@@ -42,7 +42,7 @@ SceneObject& Scene::make_object(std::string name, SceneObject* parent) {
   o.slot_ = objects_.size();
   objects_.push_back(std::move(obj));
   o.parent_ = parent;
-  (parent ? parent->children_ : roots_).push_back(&o);
+  (parent ? parent->children_ : roots_).add(o);
   index_add(by_name_, o.name_, &o);
   index_add(by_tag_, o.tag_, &o);
   return o;
@@ -60,7 +60,7 @@ void Scene::bring_to_life(SceneObject& root) {
   std::vector<SceneObject*> subtree{&root};
   for (std::size_t i = 0; i < subtree.size(); ++i) {
     subtree[i]->alive_ = true;
-    for (auto* c : subtree[i]->children_) subtree.push_back(c);
+    for (auto* c : subtree[i]->children_.items()) subtree.push_back(c);
   }
   std::vector<SceneObject*> changed;
   bool parent_active = root.parent_ ? root.parent_->active_in_hierarchy_ : true;
@@ -190,7 +190,7 @@ void Scene::find_all_with_tag(std::string_view tag, std::vector<SceneObject*>& o
     if (o && o->active_in_hierarchy_) out.push_back(o);
 }
 
-SceneObject* Scene::find_path(std::string_view path) const { return find_by_path(roots_, path); }
+SceneObject* Scene::find_path(std::string_view path) const { return find_by_path(roots_.items(), path); }
 
 // --- destruction ---
 
@@ -233,13 +233,12 @@ void Scene::run_destructions() {
 void Scene::destroy_now(SceneObject& root) {
   std::vector<SceneObject*> subtree{&root};
   for (std::size_t i = 0; i < subtree.size(); ++i)
-    for (auto* c : subtree[i]->children_) subtree.push_back(c);
+    for (auto* c : subtree[i]->children_.items()) subtree.push_back(c);
   for (SceneObject* o : subtree) {
     end_sequences_of(*o);
     say_goodbye(*o);
   }
-  auto& siblings = root.parent_ ? root.parent_->children_ : roots_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), &root), siblings.end());
+  (root.parent_ ? root.parent_->children_ : roots_).remove(root);
   root.parent_ = nullptr;
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     SceneObject* o = *it;

@@ -56,15 +56,15 @@ class Scene {
   // Any object (active or not) by path from the scene root.
   SceneObject* find_path(std::string_view path) const;
 
-  const std::vector<SceneObject*>& roots() const { return roots_; }
+  const std::vector<SceneObject*>& roots() const { return roots_.items(); }
   std::size_t object_count() const { return objects_.size(); }
   // Depth-first walk in scene order; the callback returns false to stop. Objects added
   // during the walk to a list already being walked are not visited. Allocates nothing.
   template <class Fn>
   void walk(Fn&& fn) const {
-    const std::size_t n = roots_.size();
-    for (std::size_t i = 0; i < n && i < roots_.size(); ++i)
-      if (!walk_from(*roots_[i], fn)) return;
+    const std::size_t n = roots_.items().size();
+    for (std::size_t i = 0; i < n && i < roots_.items().size(); ++i)
+      if (!walk_from(*roots_.items()[i], fn)) return;
   }
 
   // --- timelines (used through Behaviour) ---
@@ -129,9 +129,9 @@ class Scene {
   template <class Fn>
   static bool walk_from(SceneObject& o, Fn& fn) {
     if (!fn(o)) return false;
-    const std::size_t n = o.children_.size();
-    for (std::size_t i = 0; i < n && i < o.children_.size(); ++i)
-      if (!walk_from(*o.children_[i], fn)) return false;
+    const std::size_t n = o.children_.items().size();
+    for (std::size_t i = 0; i < n && i < o.children_.items().size(); ++i)
+      if (!walk_from(*o.children_.items()[i], fn)) return false;
     return true;
   }
   SceneObject& make_object(std::string name, SceneObject* parent);
@@ -158,7 +158,7 @@ class Scene {
   std::uint64_t next_order_ = 0;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // owning, unordered
-  std::vector<SceneObject*> roots_;                    // scene order
+  ChildList roots_;                                    // scene order
   Index by_name_;
   Index by_tag_;
   std::vector<Behaviour*> behaviours_;  // creation order; nullptr once gone

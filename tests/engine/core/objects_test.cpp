@@ -110,6 +110,40 @@ TEST_F(Objects, LookupsKeepCreationOrderThroughManyDestructionsAndTagChanges) {
   EXPECT_EQ(s.find_all_with_tag("Enemy").size(), 0u);
 }
 
+TEST_F(Objects, SiblingsKeepTheirOrderWhenOthersAreDestroyedOrMoveAway) {
+  Scene& s = start([](Scene& s) {
+    SceneObject& parent = s.create_inert("P");
+    for (int i = 0; i < 6; ++i) s.create_inert("C" + std::to_string(i), &parent);
+    for (int i = 0; i < 4; ++i) s.create_inert("R" + std::to_string(i));
+  });
+  SceneObject& p = *s.find_path("P");
+  auto names = [](const std::vector<SceneObject*>& list) {
+    std::string out;
+    for (SceneObject* o : list) out += o->name() + " ";
+    return out;
+  };
+  for (const char* c : {"P/C0", "P/C2", "P/C3"}) s.destroy(*s.find_path(c));
+  s.destroy(*s.find_path("R1"));
+  frames(1);
+  EXPECT_EQ(names(p.children()), "C1 C4 C5 ");
+  EXPECT_EQ(p.child_count(), 3u);
+  EXPECT_EQ(p.child(1)->name(), "C4");
+  EXPECT_EQ(names(s.roots()), "P R0 R2 R3 ");
+  s.find_path("P/C4")->set_parent(nullptr);  // leaves a gap under P, joins the roots last
+  s.find_path("R0")->set_parent(&p);
+  EXPECT_EQ(names(p.children()), "C1 C5 R0 ");
+  EXPECT_EQ(names(s.roots()), "P R2 R3 C4 ");
+  s.destroy(*s.find_path("P/C5"));
+  s.destroy(*s.find_path("R2"));
+  frames(1);
+  EXPECT_EQ(names(p.children()), "C1 R0 ");
+  EXPECT_EQ(names(s.roots()), "P R3 C4 ");
+  EXPECT_EQ(s.find_path("P/R0"), s.find("R0"));
+  s.find_path("C4")->set_parent(&p);
+  EXPECT_EQ(names(p.children()), "C1 R0 C4 ");
+  EXPECT_EQ(names(s.roots()), "P R3 ");
+}
+
 TEST_F(Objects, AWalkGoesDepthFirstInSceneOrderAndStopsWhenTold) {
   Scene& s = start([](Scene& s) {
     SceneObject& a = s.create_inert("A");
