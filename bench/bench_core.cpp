@@ -64,6 +64,33 @@ void FindAllByTagAmong10000(benchmark::State& state) {
 }
 BENCHMARK(FindAllByTagAmong10000);
 
+// The same into a vector kept from one call to the next, as a per-frame query does.
+void FindAllByTagIntoVectorAmong10000(benchmark::State& state) {
+  auto engine = make_engine(10000);
+  std::vector<mm::SceneObject*> found;
+  for (auto _ : state) {
+    engine->scene()->find_all_with_tag("Enemy", found);
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.SetLabel("1000 matches");
+}
+BENCHMARK(FindAllByTagIntoVectorAmong10000);
+
+// A whole-scene walk, as the UI drawer makes every frame.
+void WalkOf10000Objects(benchmark::State& state) {
+  auto engine = make_engine(10000);
+  for (auto _ : state) {
+    std::size_t seen = 0;
+    engine->scene()->walk([&](mm::SceneObject& o) {
+      seen += o.active_in_hierarchy() ? 1 : 0;
+      return true;
+    });
+    benchmark::DoNotOptimize(seen);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(WalkOf10000Objects);
+
 // Destroys N root objects (each with a behaviour, a box collider and a renderer) in one
 // frame: the scene's indexes, the physics body list and the live renderer list all shrink.
 // Reported per object; a flat figure from 1,000 to 16,000 means removal is not quadratic.
