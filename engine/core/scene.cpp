@@ -42,7 +42,7 @@ SceneObject& Scene::make_object(std::string name, SceneObject* parent) {
   o.slot_ = objects_.size();
   objects_.push_back(std::move(obj));
   o.parent_ = parent;
-  (parent ? parent->children_ : roots_).push_back(&o);
+  (parent ? parent->children_ : roots_).add(o);
   index_add(by_name_, o.name_, &o);
   index_add(by_tag_, o.tag_, &o);
   return o;
@@ -60,7 +60,7 @@ void Scene::bring_to_life(SceneObject& root) {
   std::vector<SceneObject*> subtree{&root};
   for (std::size_t i = 0; i < subtree.size(); ++i) {
     subtree[i]->alive_ = true;
-    for (auto* c : subtree[i]->children_) subtree.push_back(c);
+    for (auto* c : subtree[i]->children_.items()) subtree.push_back(c);
   }
   std::vector<SceneObject*> changed;
   bool parent_active = root.parent_ ? root.parent_->active_in_hierarchy_ : true;
@@ -132,59 +132,65 @@ void Scene::component_live_changed(Component& c, bool live) {
   }
 }
 
-void Scene::index_add(StringMap<std::vector<SceneObject*>>& index, const std::string& key, SceneObject* o) {
-  auto& list = index[key];
-  // Keep creation order so "first in scene order" is the front-most active entry.
-  auto pos = std::upper_bound(list.begin(), list.end(), o, [](const SceneObject* a, const SceneObject* b) {
-    return a->creation_order() < b->creation_order();
-  });
-  list.insert(pos, o);
+void Scene::index_add(Index& index, const std::string& key, SceneObject* o) {
+  auto& list = index[key].entries;
+  // Keep creation order so "first in scene order" is the front-most active entry; new objects
+  // are the newest, so this is an append except when a name or tag changes.
+  const std::uint64_t order = o->creation_order();
+  auto pos = std::upper_bound(list.begin(), list.end(), order,
+                              [](std::uint64_t a, const auto& entry) { return a < entry.first; });
+  list.insert(pos, {order, o});
 }
 
-void Scene::index_remove(StringMap<std::vector<SceneObject*>>& index, const std::string& key, SceneObject* o) {
+void Scene::index_remove(Index& index, const std::string& key, SceneObject* o) {
   auto it = index.find(key);
   if (it == index.end()) return;
-  auto& list = it->second;
-  list.erase(std::remove(list.begin(), list.end(), o), list.end());
-  if (list.empty()) index.erase(it);
+  IndexList& list = it->second;
+  const std::uint64_t order = o->creation_order();
+  auto pos = std::lower_bound(list.entries.begin(), list.entries.end(), order,
+                              [](const auto& entry, std::uint64_t a) { return entry.first < a; });
+  if (pos == list.entries.end() || pos->second != o) return;
+  pos->second = nullptr;
+  ++list.empty;
+  if (list.empty == list.entries.size()) {
+    index.erase(it);
+  } else if (list.empty * 2 > list.entries.size()) {
+    std::erase_if(list.entries, [](const auto& entry) { return entry.second == nullptr; });
+    list.empty = 0;
+  }
 }
 
 SceneObject* Scene::find(std::string_view name) const {
   auto it = by_name_.find(name);
   if (it == by_name_.end()) return nullptr;
-  for (auto* o : it->second)
-    if (o->active_in_hierarchy_) return o;
+  for (const auto& [order, o] : it->second.entries)
+    if (o && o->active_in_hierarchy_) return o;
   return nullptr;
 }
 
 SceneObject* Scene::find_with_tag(std::string_view tag) const {
   auto it = by_tag_.find(tag);
   if (it == by_tag_.end()) return nullptr;
-  for (auto* o : it->second)
-    if (o->active_in_hierarchy_) return o;
+  for (const auto& [order, o] : it->second.entries)
+    if (o && o->active_in_hierarchy_) return o;
   return nullptr;
 }
 
 std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  auto it = by_tag_.find(tag);
-  if (it == by_tag_.end()) return out;
-  for (auto* o : it->second)
-    if (o->active_in_hierarchy_) out.push_back(o);
+  find_all_with_tag(tag, out);
   return out;
 }
 
-SceneObject* Scene::find_path(std::string_view path) const { return find_by_path(roots_, path); }
-
-void Scene::walk(const std::function<bool(SceneObject&)>& fn) const {
-  std::vector<SceneObject*> stack(roots_.rbegin(), roots_.rend());
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
-    if (!fn(*o)) return;
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
-  }
+void Scene::find_all_with_tag(std::string_view tag, std::vector<SceneObject*>& out) const {
+  out.clear();
+  auto it = by_tag_.find(tag);
+  if (it == by_tag_.end()) return;
+  for (const auto& [order, o] : it->second.entries)
+    if (o && o->active_in_hierarchy_) out.push_back(o);
 }
+
+SceneObject* Scene::find_path(std::string_view path) const { return find_by_path(roots_.items(), path); }
 
 // --- destruction ---
 
@@ -227,13 +233,12 @@ void Scene::run_destructions() {
 void Scene::destroy_now(SceneObject& root) {
   std::vector<SceneObject*> subtree{&root};
   for (std::size_t i = 0; i < subtree.size(); ++i)
-    for (auto* c : subtree[i]->children_) subtree.push_back(c);
+    for (auto* c : subtree[i]->children_.items()) subtree.push_back(c);
   for (SceneObject* o : subtree) {
     end_sequences_of(*o);
     say_goodbye(*o);
   }
-  auto& siblings = root.parent_ ? root.parent_->children_ : roots_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), &root), siblings.end());
+  (root.parent_ ? root.parent_->children_ : roots_).remove(root);
   root.parent_ = nullptr;
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     SceneObject* o = *it;

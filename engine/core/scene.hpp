@@ -2,7 +2,6 @@
 // A scene: its objects in scene order, the indexes that find them, and the timelines that
 // belong to it (delayed calls, sequences, pending destructions). Everything here goes away
 // with the scene.
-#include <functional>
 #include <memory>
 #include <queue>
 #include <string>
@@ -52,13 +51,21 @@ class Scene {
   SceneObject* find(std::string_view name) const;
   SceneObject* find_with_tag(std::string_view tag) const;
   std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+  // The same into the caller's vector (cleared first), so a per-frame query reuses its storage.
+  void find_all_with_tag(std::string_view tag, std::vector<SceneObject*>& out) const;
   // Any object (active or not) by path from the scene root.
   SceneObject* find_path(std::string_view path) const;
 
-  const std::vector<SceneObject*>& roots() const { return roots_; }
+  const std::vector<SceneObject*>& roots() const { return roots_.items(); }
   std::size_t object_count() const { return objects_.size(); }
-  // Depth-first walk in scene order; the callback returns false to stop.
-  void walk(const std::function<bool(SceneObject&)>& fn) const;
+  // Depth-first walk in scene order; the callback returns false to stop. Objects added
+  // during the walk to a list already being walked are not visited. Allocates nothing.
+  template <class Fn>
+  void walk(Fn&& fn) const {
+    const std::size_t n = roots_.items().size();
+    for (std::size_t i = 0; i < n && i < roots_.items().size(); ++i)
+      if (!walk_from(*roots_.items()[i], fn)) return;
+  }
 
   // --- timelines (used through Behaviour) ---
   void call_later(Behaviour& target, const OpInfo& op, double seconds);
@@ -111,9 +118,25 @@ class Scene {
     Ref<SceneObject> object;
   };
 
+  // One name's or tag's objects in creation order. A removed entry is left empty and the
+  // list compacted once half of it is empty, so removal is O(log n) amortised.
+  struct IndexList {
+    std::vector<std::pair<std::uint64_t, SceneObject*>> entries;  // creation order, object
+    std::size_t empty = 0;
+  };
+  using Index = StringMap<IndexList>;
+
+  template <class Fn>
+  static bool walk_from(SceneObject& o, Fn& fn) {
+    if (!fn(o)) return false;
+    const std::size_t n = o.children_.items().size();
+    for (std::size_t i = 0; i < n && i < o.children_.items().size(); ++i)
+      if (!walk_from(*o.children_.items()[i], fn)) return false;
+    return true;
+  }
   SceneObject& make_object(std::string name, SceneObject* parent);
-  void index_add(StringMap<std::vector<SceneObject*>>& index, const std::string& key, SceneObject* o);
-  void index_remove(StringMap<std::vector<SceneObject*>>& index, const std::string& key, SceneObject* o);
+  void index_add(Index& index, const std::string& key, SceneObject* o);
+  void index_remove(Index& index, const std::string& key, SceneObject* o);
   void hierarchy_changed(SceneObject& root);
   void component_live_changed(Component& c, bool live);
   void end_sequences_of(SceneObject& object);
@@ -135,9 +158,9 @@ class Scene {
   std::uint64_t next_order_ = 0;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // owning, unordered
-  std::vector<SceneObject*> roots_;                    // scene order
-  StringMap<std::vector<SceneObject*>> by_name_;       // each list in creation order
-  StringMap<std::vector<SceneObject*>> by_tag_;
+  ChildList roots_;                                    // scene order
+  Index by_name_;
+  Index by_tag_;
   std::vector<Behaviour*> behaviours_;  // creation order; nullptr once gone
   std::vector<Ref<Behaviour>> to_start_;
   std::priority_queue<DelayedCall, std::vector<DelayedCall>, std::greater<>> calls_;

@@ -7,6 +7,24 @@
 
 namespace mm {
 
+void ChildList::add(SceneObject& o) {
+  o.sibling_slot_ = items_.size();
+  items_.push_back(&o);
+}
+
+void ChildList::remove(SceneObject& o) {
+  if (o.sibling_slot_ >= items_.size() || items_[o.sibling_slot_] != &o) return;
+  items_[o.sibling_slot_] = nullptr;
+  ++gaps_;
+  if (gaps_ * 2 > items_.size()) close_gaps();
+}
+
+void ChildList::close_gaps() const {
+  std::erase(items_, nullptr);
+  for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->sibling_slot_ = i;
+  gaps_ = 0;
+}
+
 SceneObject::SceneObject(Scene& scene, std::string name, std::uint64_t order)
     : scene_(&scene), name_(std::move(name)), order_(order) {}
 
@@ -45,7 +63,7 @@ void SceneObject::collect_hierarchy_changes(std::vector<SceneObject*>& changed, 
   } else if (now == false) {
     return;  // an inactive subtree stays inactive below
   }
-  for (auto* c : children_) c->collect_hierarchy_changes(changed, now);
+  for (auto* c : children_.items()) c->collect_hierarchy_changes(changed, now);
 }
 
 // --- transform ---
@@ -54,7 +72,7 @@ void SceneObject::mark_pose_dirty() {
   world_dirty_ = true;
   ++pose_version_;
   for (auto& c : components_) c->on_transform_changed();
-  for (auto* c : children_) c->mark_pose_dirty();
+  for (auto* c : children_.items()) c->mark_pose_dirty();
 }
 
 void SceneObject::update_world() const {
@@ -150,10 +168,9 @@ bool SceneObject::set_parent(SceneObject* parent, bool keep_world) {
   if (other_scene) return false;
   glm::vec3 wp = position();
   glm::quat wr = rotation();
-  auto& old_list = parent_ ? parent_->children_ : scene_->roots_;
-  old_list.erase(std::remove(old_list.begin(), old_list.end(), this), old_list.end());
+  (parent_ ? parent_->children_ : scene_->roots_).remove(*this);
   parent_ = parent;
-  (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+  (parent_ ? parent_->children_ : scene_->roots_).add(*this);
   if (keep_world) {
     set_rotation(wr);
     set_position(wp);
@@ -165,7 +182,7 @@ bool SceneObject::set_parent(SceneObject* parent, bool keep_world) {
 }
 
 SceneObject* SceneObject::find_child(std::string_view name) const {
-  for (auto* c : children_)
+  for (auto* c : children_.items())
     if (c->name_ == name) return c;
   return nullptr;
 }

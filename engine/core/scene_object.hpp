@@ -17,6 +17,30 @@ namespace mm {
 
 class Scene;
 
+class SceneObject;
+
+// The children of an object, or a scene's roots, in scene order. Removal leaves a gap found
+// through the child's stored slot (O(1)); the gaps close, keeping the order, when the list is
+// next read or once half of it is gaps.
+class ChildList {
+ public:
+  const std::vector<SceneObject*>& items() const {
+    if (gaps_) close_gaps();
+    return items_;
+  }
+  void add(SceneObject& o);
+  void remove(SceneObject& o);
+  void clear() {
+    items_.clear();
+    gaps_ = 0;
+  }
+
+ private:
+  void close_gaps() const;
+  mutable std::vector<SceneObject*> items_;
+  mutable std::size_t gaps_ = 0;
+};
+
 class SceneObject : public Handleable {
  public:
   ~SceneObject() override;
@@ -61,9 +85,9 @@ class SceneObject : public Handleable {
   // nullptr makes it a root. Refused (with false) when it would make a cycle or the parent is
   // in another scene: both are programming errors (an assert).
   bool set_parent(SceneObject* parent, bool keep_world = true);
-  std::size_t child_count() const { return children_.size(); }
-  SceneObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
-  const std::vector<SceneObject*>& children() const { return children_; }
+  std::size_t child_count() const { return children_.items().size(); }
+  SceneObject* child(std::size_t i) const { return i < child_count() ? children_.items()[i] : nullptr; }
+  const std::vector<SceneObject*>& children() const { return children_.items(); }
   SceneObject* find_child(std::string_view name) const;
   bool is_descendant_of(const SceneObject* other) const;
 
@@ -91,6 +115,7 @@ class SceneObject : public Handleable {
  private:
   friend class Scene;
   friend class Component;
+  friend class ChildList;
   SceneObject(Scene& scene, std::string name, std::uint64_t order);
   void mark_pose_dirty();
   void update_world() const;
@@ -104,7 +129,8 @@ class SceneObject : public Handleable {
   bool active_in_hierarchy_ = false;  // false until the scene brings the object to life
   bool alive_ = false;                // brought to life by its scene (staging objects are not)
   bool destroy_pending_ = false;
-  std::size_t slot_ = 0;  // index in the scene's owning list
+  std::size_t slot_ = 0;          // index in the scene's owning list
+  std::size_t sibling_slot_ = 0;  // index in its parent's (or the scene's root) list
 
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -116,14 +142,14 @@ class SceneObject : public Handleable {
   std::uint64_t pose_version_ = 0;
 
   SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*> children_;
+  ChildList children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
 template <class T>
 T* SceneObject::get_component_in_children() const {
   if (auto* t = get_component<T>()) return t;
-  for (auto* c : children_)
+  for (auto* c : children_.items())
     if (auto* t = c->get_component_in_children<T>()) return t;
   return nullptr;
 }

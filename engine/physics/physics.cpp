@@ -204,6 +204,7 @@ void PhysicsSystem::add(Collider& c) {
     return;
   }
   c.pose_dirty_ = false;
+  c.slot_ = colliders_.size();
   colliders_.emplace_back(&c);
 }
 
@@ -211,12 +212,21 @@ void PhysicsSystem::remove(Collider& c) {
   if (!c.body_) return;
   world_->destroy_body(c.body_);
   c.body_ = {};
-  std::erase_if(colliders_, [&](const Ref<Collider>& r) { return r.get() == &c || !r; });
+  if (c.slot_ < colliders_.size() && colliders_[c.slot_].get() == &c) {
+    colliders_[c.slot_].reset();
+    ++empty_slots_;
+  }
+  if (empty_slots_ * 2 > colliders_.size()) {
+    std::erase_if(colliders_, [](const Ref<Collider>& r) { return !r; });
+    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i].get()->slot_ = i;
+    empty_slots_ = 0;
+  }
 }
 
 void PhysicsSystem::scene_loaded(Scene&) {
   world_ = std::make_unique<PhysicsWorld>();
   colliders_.clear();
+  empty_slots_ = 0;
 }
 
 void PhysicsSystem::scene_unloading(Scene&) { last_triggers_.clear(); }

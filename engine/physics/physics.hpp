@@ -45,6 +45,7 @@ class Collider : public Component {
  private:
   friend class PhysicsSystem;
   BodyId body_;
+  std::size_t slot_ = 0;  // index in the system's collider list while it has a body
   bool pose_dirty_ = true;
 };
 
@@ -142,7 +143,7 @@ class PhysicsSystem : public EngineSystem {
 
   void add(Collider& c);
   void remove(Collider& c);
-  std::size_t body_count() const { return colliders_.size(); }
+  std::size_t body_count() const { return colliders_.size() - empty_slots_; }
 
   // The trigger entries of the last physics step, as they were delivered (debug views), and
   // how many steps have reported so far.
@@ -158,7 +159,10 @@ class PhysicsSystem : public EngineSystem {
   Collider* collider_of(std::uint64_t user) const;
 
   std::unique_ptr<PhysicsWorld> world_ = std::make_unique<PhysicsWorld>();
+  // In the order the bodies were made; a removed body leaves an empty slot until half the
+  // list is empty, so removal is O(1) amortised and the order of the others is kept.
   std::vector<Ref<Collider>> colliders_;
+  std::size_t empty_slots_ = 0;
   std::vector<TriggerEntry> last_triggers_;
   std::uint64_t reported_steps_ = 0;
 };

@@ -14,15 +14,28 @@ namespace mm {
 
 void NullRenderBackend::draw(const FrameView& frame) {
   ++count_;
-  last_.camera = frame.camera.camera ? frame.camera.camera->object().path() : "";
-  last_.draws.clear();
-  for (const auto& d : frame.draws) last_.draws.push_back(d.renderer->object().path());
-  last_.visible.clear();
-  for (std::uint32_t i : frame.camera.visible) last_.visible.push_back(frame.draws[i].renderer->object().path());
+  camera_ = frame.camera.camera ? Ref<SceneObject>(frame.camera.camera->object()) : Ref<SceneObject>();
+  drawn_.clear();
+  for (const auto& d : frame.draws) drawn_.emplace_back(d.renderer->object());
+  visible_.assign(frame.camera.visible.begin(), frame.camera.visible.end());
+  paths_current_ = false;
   last_.targets.clear();
   for (const auto& v : frame.target_views) last_.targets.push_back(v.target);
   last_.particle_batches = frame.particles.size();
   last_.particles = frame.particle_instances.size();
+}
+
+const NullRenderBackend::Frame& NullRenderBackend::last_frame() const {
+  if (!paths_current_) {
+    auto path_of = [](const Ref<SceneObject>& ref) { return ref ? ref.get()->path() : std::string(); };
+    last_.camera = path_of(camera_);
+    last_.draws.clear();
+    for (const auto& ref : drawn_) last_.draws.push_back(path_of(ref));
+    last_.visible.clear();
+    for (std::uint32_t i : visible_) last_.visible.push_back(path_of(drawn_[i]));
+    paths_current_ = true;
+  }
+  return last_;
 }
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)

@@ -120,11 +120,16 @@ class NullRenderBackend : public RenderBackend {
   };
   void draw(const FrameView& frame) override;
   std::size_t frame_count() const { return count_; }
-  const Frame& last_frame() const { return last_; }
+  // The paths are made when asked for, not at every frame ("" for an object gone since).
+  const Frame& last_frame() const;
 
  private:
   std::size_t count_ = 0;
-  Frame last_;
+  mutable Frame last_;
+  Ref<SceneObject> camera_;
+  std::vector<Ref<SceneObject>> drawn_;
+  std::vector<std::uint32_t> visible_;  // indices into drawn_: inside the camera's frustum
+  mutable bool paths_current_ = false;
 };
 
 class RenderSystem : public EngineSystem {

@@ -45,8 +45,13 @@ class Renderer : public Component {
   Material material_record() const { return *material_; }
   void set_material_record(Material record);
 
+  void leave_live_list();
+  static void close_live_gaps();
+
   std::shared_ptr<Material> material_;
   bool own_ = false;
+  std::size_t live_slot_ = kNotLive;  // index in the live list
+  static constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
 };
 
 }  // namespace mm

@@ -18,8 +18,10 @@ void TargetFinder::input(Engine&) {
 
 void TargetFinder::fill(const std::string& tag, TargetList& list) const {
   list.clear();
-  if (Scene* scene = engine_->scene())
-    for (SceneObject* o : scene->find_all_with_tag(tag)) list.emplace_back(o);
+  if (Scene* scene = engine_->scene()) {
+    scene->find_all_with_tag(tag, scratch_);
+    for (SceneObject* o : scratch_) list.emplace_back(o);
+  }
 }
 
 const TargetList& targets_of(Engine& engine, std::string_view tag) {

@@ -33,6 +33,7 @@ class TargetFinder : public EngineSystem {
 
   Engine* engine_;
   StringMap<TargetList> lists_;
+  mutable std::vector<SceneObject*> scratch_;  // reused by fill(): no allocation per frame
 };
 
 // The engine's finder's list for `tag`; an empty list (and one warning) when it has none.

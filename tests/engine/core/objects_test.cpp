@@ -1,5 +1,7 @@
 #include "core_fixture.hpp"
 
+#include <algorithm>
+
 #include "engine/core/math.hpp"
 
 namespace mm::test {
@@ -68,6 +70,100 @@ TEST_F(Objects, FindSeesOnlyActiveObjectsAndTakesTheFirstInSceneOrder) {
   EXPECT_EQ(s.find("Renamed"), s.find_path("Later/Renamed"));
   s.find_path("Off")->set_active(true);
   EXPECT_EQ(s.find("Twin"), s.find_path("Off/Twin"));
+}
+
+TEST_F(Objects, LookupsKeepCreationOrderThroughManyDestructionsAndTagChanges) {
+  // Twelve objects share a name and a tag; most go in several rounds, so the indexes close
+  // their gaps more than once, and two change tag on the way.
+  Scene& s = start([](Scene& s) {
+    for (int i = 0; i < 12; ++i) s.create_inert("Twin").set_tag("Enemy");
+  });
+  std::vector<SceneObject*> twins(s.roots().begin(), s.roots().end());
+  auto tagged = [&] {
+    std::vector<SceneObject*> out{twins[0]};  // stale contents are replaced
+    s.find_all_with_tag("Enemy", out);
+    std::vector<int> at;
+    for (SceneObject* o : out) at.push_back(static_cast<int>(std::find(twins.begin(), twins.end(), o) - twins.begin()));
+    return at;
+  };
+  for (int i : {0, 2, 3, 5}) s.destroy(*twins[static_cast<std::size_t>(i)]);
+  frames(1);
+  EXPECT_EQ(tagged(), (std::vector<int>{1, 4, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(s.find("Twin"), twins[1]);
+  twins[1]->set_tag("Untagged");
+  twins[7]->set_tag("Untagged");
+  for (int i : {4, 6, 8, 10}) s.destroy(*twins[static_cast<std::size_t>(i)]);
+  frames(1);
+  EXPECT_EQ(tagged(), (std::vector<int>{9, 11}));
+  EXPECT_EQ(s.find_with_tag("Enemy"), twins[9]);
+  EXPECT_EQ(s.find("Twin"), twins[1]);
+  twins[7]->set_tag("Enemy");  // back between the two still there
+  EXPECT_EQ(tagged(), (std::vector<int>{7, 9, 11}));
+  for (int i : {1, 7, 9}) s.destroy(*twins[static_cast<std::size_t>(i)]);
+  frames(1);
+  EXPECT_EQ(tagged(), (std::vector<int>{11}));
+  EXPECT_EQ(s.find("Twin"), twins[11]);
+  s.destroy(*twins[11]);
+  frames(1);
+  EXPECT_TRUE(tagged().empty());
+  EXPECT_EQ(s.find("Twin"), nullptr);
+  EXPECT_EQ(s.find_all_with_tag("Enemy").size(), 0u);
+}
+
+TEST_F(Objects, SiblingsKeepTheirOrderWhenOthersAreDestroyedOrMoveAway) {
+  Scene& s = start([](Scene& s) {
+    SceneObject& parent = s.create_inert("P");
+    for (int i = 0; i < 6; ++i) s.create_inert("C" + std::to_string(i), &parent);
+    for (int i = 0; i < 4; ++i) s.create_inert("R" + std::to_string(i));
+  });
+  SceneObject& p = *s.find_path("P");
+  auto names = [](const std::vector<SceneObject*>& list) {
+    std::string out;
+    for (SceneObject* o : list) out += o->name() + " ";
+    return out;
+  };
+  for (const char* c : {"P/C0", "P/C2", "P/C3"}) s.destroy(*s.find_path(c));
+  s.destroy(*s.find_path("R1"));
+  frames(1);
+  EXPECT_EQ(names(p.children()), "C1 C4 C5 ");
+  EXPECT_EQ(p.child_count(), 3u);
+  EXPECT_EQ(p.child(1)->name(), "C4");
+  EXPECT_EQ(names(s.roots()), "P R0 R2 R3 ");
+  s.find_path("P/C4")->set_parent(nullptr);  // leaves a gap under P, joins the roots last
+  s.find_path("R0")->set_parent(&p);
+  EXPECT_EQ(names(p.children()), "C1 C5 R0 ");
+  EXPECT_EQ(names(s.roots()), "P R2 R3 C4 ");
+  s.destroy(*s.find_path("P/C5"));
+  s.destroy(*s.find_path("R2"));
+  frames(1);
+  EXPECT_EQ(names(p.children()), "C1 R0 ");
+  EXPECT_EQ(names(s.roots()), "P R3 C4 ");
+  EXPECT_EQ(s.find_path("P/R0"), s.find("R0"));
+  s.find_path("C4")->set_parent(&p);
+  EXPECT_EQ(names(p.children()), "C1 R0 C4 ");
+  EXPECT_EQ(names(s.roots()), "P R3 ");
+}
+
+TEST_F(Objects, AWalkGoesDepthFirstInSceneOrderAndStopsWhenTold) {
+  Scene& s = start([](Scene& s) {
+    SceneObject& a = s.create_inert("A");
+    s.create_inert("A2", &s.create_inert("A1", &a));
+    s.create_inert("A3", &a);
+    s.create_inert("B").set_active(false);
+    s.create_inert("C");
+  });
+  std::vector<std::string> seen;
+  s.walk([&](SceneObject& o) {
+    seen.push_back(o.name());
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "A1", "A2", "A3", "B", "C"}));
+  seen.clear();
+  s.walk([&](SceneObject& o) {
+    seen.push_back(o.name());
+    return o.name() != "A3";
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "A1", "A2", "A3"}));
 }
 
 TEST_F(Objects, ReparentingKeepsTheWorldPose) {

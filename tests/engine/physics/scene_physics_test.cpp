@@ -123,6 +123,40 @@ TEST_F(ScenePhysics, RaysHitTheNearestSolidColliderAndFollowTeleportedStaticOnes
   EXPECT_EQ(hit->object->name(), "Ground");
 }
 
+TEST_F(ScenePhysics, BodiesLeavingAndComingBackKeepTheOthersInTheWorld) {
+  // Six shelves, one above the other; most leave and come back in turns, so the collider
+  // list closes its gaps several times while the ones still there must keep following moves.
+  std::string scene = R"({"objects": [)";
+  for (int i = 0; i < 6; ++i)
+    scene += std::string(i ? "," : "") + R"({"name": "Shelf)" + std::to_string(i) + R"(", "position": [0, )" +
+             std::to_string(2 * i + 1) + R"(, 0], "components": [{"type": "BoxCollider", "size": [1, 0.2, 1]}]})";
+  load(scene + "]}");
+  frames(1);
+  auto shelf = [&](int i) { return engine.scene()->find_path("Shelf" + std::to_string(i)); };
+  auto top_hit = [&]() -> std::string {
+    auto hit = physics().raycast({0, 20, 0}, {0, -1, 0}, 30);
+    return hit ? hit->object->name() : "";
+  };
+  ASSERT_EQ(physics().body_count(), 6u);
+  for (int i : {5, 4, 3, 1}) shelf(i)->get_component<BoxCollider>()->set_enabled(false);
+  EXPECT_EQ(physics().body_count(), 2u);
+  EXPECT_EQ(top_hit(), "Shelf2");
+  shelf(2)->set_position({5, 3, 0});  // a teleported body must still be synced
+  frames(1);
+  EXPECT_EQ(top_hit(), "Shelf0");
+  shelf(4)->get_component<BoxCollider>()->set_enabled(true);
+  shelf(0)->get_component<BoxCollider>()->set_enabled(false);
+  EXPECT_EQ(physics().body_count(), 2u);
+  EXPECT_EQ(top_hit(), "Shelf4");
+  shelf(4)->set_position({-5, 9, 0});
+  frames(1);
+  EXPECT_EQ(top_hit(), "");
+  shelf(2)->set_position({0, 3, 0});
+  frames(1);
+  EXPECT_EQ(top_hit(), "Shelf2");
+  EXPECT_EQ(physics().raycast({-5, 20, 0}, {0, -1, 0}, 30)->object->name(), "Shelf4");
+}
+
 TEST_F(ScenePhysics, NothingMovesWhileTheTimeScaleIsZero) {
   load(std::string(R"({"objects": [)") + kGround + R"(,
     {"name": "Crate", "position": [0, 5, 0], "components": [{"type": "Rigidbody", "mass": 10}, {"type": "BoxCollider"}]}]})");
