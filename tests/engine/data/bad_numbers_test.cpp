@@ -58,8 +58,9 @@ TEST(JsonText, AnExcerptIsShortWhateverTheValue) {
   for (int i = 0; i < 100000; ++i) deep = Json::array({std::move(deep)});  // deeper than dump() survives
   Json wide = Json::array();
   for (int i = 0; i < 10000; ++i) wide.push_back(i);
+  // Read in place: copying a value this deep would itself recurse 100,000 levels.
+  EXPECT_EQ(json_excerpt(deep), "[[[[[[[[[...]]]]]]]]]");
   const std::vector<std::pair<Json, std::string>> cases = {
-      {deep, "[[[[[[[[[...]]]]]]]]]"},
       {wide, "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,...]"},
       {Json(std::string(5000, 'x')), "\"" + std::string(80, 'x') + "...\""},
       {Json({{"a", 1}, {"b", "two"}}), R"({"a":1,"b":"two"})"},
