@@ -1,97 +1,19 @@
 // The real scenes' panels as the player sees them, rendered offscreen: the level-selection
 // locks cover their levels, and the level-complete panel lies over the objective pop-up, for
 // the eye and for a touch.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include <stb_image.h>
-
-#include "app/engine_setup.hpp"
-#include "engine/data/content.hpp"
-#include "engine/core/engine.hpp"
-#include "engine/core/scene_object.hpp"
-#include "engine/data/registry.hpp"
-#include "engine/platform/platform.hpp"
-#include "engine/store/store.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "real_scene_fixture.hpp"
 
-namespace mm {
+namespace mm::test {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = kSceneWidth;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;  // rows top to bottom
-  glm::ivec3 at(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
-};
-
-class PanelRender : public ::testing::Test {
+class PanelRender : public RealSceneTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    PlatformDef def;
-    def.width = kWidth;
-    def.height = kHeight;
-    def.resizable = false;
-    def.vsync = false;
-    platform_ = Platform::create(def, &error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete platform_;
-    platform_ = nullptr;
-  }
-  void SetUp() override {
-    if (!platform_) GTEST_SKIP() << "no GL context can be made: " << error_;
-    register_all_types();
-    store_ = Store::in_memory();
-    engine_ = std::make_unique<Engine>(EngineConfig{0, false});
-    install_content(*engine_, MM_CONTENT_DIR);
-    engine_->set_store(store_.get());
-    platform_->install(*engine_);
-    install_systems(*engine_, EngineSetup{false});
-  }
-  void TearDown() override { engine_.reset(); }
-
-  void load(const std::string& scene) { ASSERT_TRUE(engine_->load_scene_now(scene)) << scene; }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      platform_->pump_events();
-      engine_->frame(1.0 / 60.0);
-      platform_->present();
-    }
-  }
-  Picture shot(const std::string& name) {
-    platform_->pump_events();
-    engine_->frame(1.0 / 60.0);
-    auto path = std::filesystem::temp_directory_path() / ("mm_panels_" + name + ".png");
-    std::string error;
-    EXPECT_TRUE(platform_->screenshot(path, &error)) << error;
-    platform_->present();
-    Picture p;
-    int channels = 0;
-    if (unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4)) {
-      p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-      stbi_image_free(data);
-    }
-    if (!std::getenv("MM_KEEP_SCREENSHOTS")) std::filesystem::remove(path);
-    return p;
-  }
-  SceneObject& object(const std::string& path) {
-    SceneObject* o = engine_->scene()->find_path(path);
-    if (!o) throw std::runtime_error("no " + path + " in the scene");
-    return *o;
-  }
   UISystem& ui() { return *engine_->system<UISystem>(); }
   // The object's rect on screen, in pixels from the top-left corner (as the picture's rows).
   ScreenRect on_screen(const std::string& path) {
@@ -114,11 +36,6 @@ class PanelRender : public ::testing::Test {
     ScreenRect r = ui().layout().screen_rect(*object(path).get_component<UIRect>());
     return ui().target_at(*engine_->scene(), r.center());
   }
-
-  static inline Platform* platform_ = nullptr;
-  static inline std::string error_;
-  std::unique_ptr<Store> store_;
-  std::unique_ptr<Engine> engine_;
 };
 
 TEST_F(PanelRender, ALockedLevelShowsItsLockAndNotItsNumber) {
@@ -168,4 +85,4 @@ TEST_F(PanelRender, TheLevelCompletePanelLiesOverTheObjectivePopUp) {
 }
 
 }  // namespace
-}  // namespace mm
+}  // namespace mm::test

@@ -1,48 +1,14 @@
 // The real scenes rendered to PNG with Mesa's software renderer through SDL's offscreen
 // driver (no display needed; under Xvfb run with SDL_VIDEODRIVER unset): the play scene's sky,
 // city, robot, ground and control set, and the main menu's settings button and panel.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <stb_image.h>
-
-#include "app/engine_setup.hpp"
-#include "engine/core/engine.hpp"
-#include "engine/core/scene_object.hpp"
-#include "engine/data/registry.hpp"
-#include "engine/platform/platform.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/store/store.hpp"
 #include "engine/ui/selectable.hpp"
-#include "engine/data/content.hpp"
+#include "real_scene_fixture.hpp"
 
-namespace mm {
+namespace mm::test {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;  // rows top to bottom
-  glm::ivec3 at(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  // The fraction of pixels in the box (fractions of the width and height from the top-left
-  // corner) for which `test` holds.
-  double share(float x0, float y0, float x1, float y1, const std::function<bool(glm::ivec3)>& test) const {
-    int hits = 0, all = 0;
-    for (int y = int(y0 * height); y < int(y1 * height); ++y)
-      for (int x = int(x0 * width); x < int(x1 * width); ++x, ++all) hits += test(at(x, y)) ? 1 : 0;
-    return all ? double(hits) / all : 0.0;
-  }
-};
+constexpr int kWidth = kSceneWidth, kHeight = kSceneHeight;
 
 bool near(glm::ivec3 got, glm::ivec3 want, int tolerance) {
   return glm::all(glm::lessThanEqual(glm::abs(got - want), glm::ivec3(tolerance)));
@@ -60,65 +26,8 @@ bool button_blue(glm::ivec3 c) { return near(c, {64, 115, 217}, 6); }
 // The settings window (0.16, 0.18, 0.24) at 97 % over the dimmed menu.
 bool window_slate(glm::ivec3 c) { return near(c, {40, 45, 60}, 6); }
 
-class RealSceneRender : public ::testing::Test {
+class RealSceneRender : public RealSceneTest {
  protected:
-  static void SetUpTestSuite() {
-    // Under Xvfb (DISPLAY set and no driver chosen) SDL uses X11; otherwise the offscreen driver.
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    PlatformDef def;
-    def.width = kWidth;
-    def.height = kHeight;
-    def.resizable = false;
-    def.vsync = false;
-    platform_ = Platform::create(def, &error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete platform_;
-    platform_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (!platform_)
-      GTEST_SKIP() << "no GL context can be made (SDL video driver '"
-                   << (std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default") << "'): " << error_;
-    register_all_types();
-    store_ = Store::in_memory();
-    engine_ = std::make_unique<Engine>(EngineConfig{0, false});
-    install_content(*engine_, MM_CONTENT_DIR);
-    engine_->set_store(store_.get());
-    platform_->install(*engine_);
-    install_systems(*engine_, EngineSetup{false});
-  }
-  void TearDown() override { engine_.reset(); }  // before the platform its drawer uses
-
-  Engine& engine() { return *engine_; }
-  void load(const std::string& scene) { ASSERT_TRUE(engine_->load_scene_now(scene)) << scene; }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      platform_->pump_events();
-      engine_->frame(1.0 / 60.0);
-      platform_->present();
-    }
-  }
-  // One more frame, read back through the PNG the screenshot writes (kept with
-  // MM_KEEP_SCREENSHOTS set, in the temporary folder).
-  Picture shot(const std::string& name) {
-    platform_->pump_events();
-    engine_->frame(1.0 / 60.0);
-    auto path = std::filesystem::temp_directory_path() / ("mm_real_scene_" + name + ".png");
-    std::string error;
-    EXPECT_TRUE(platform_->screenshot(path, &error)) << error;
-    platform_->present();
-    Picture p;
-    int channels = 0;
-    if (unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4)) {
-      p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-      stbi_image_free(data);
-    }
-    if (!std::getenv("MM_KEEP_SCREENSHOTS")) std::filesystem::remove(path);
-    return p;
-  }
   Component& behaviour(const std::string& type) {
     const TypeInfo* info = TypeRegistry::get().find(type);
     Component* found = nullptr;
@@ -130,11 +39,6 @@ class RealSceneRender : public ::testing::Test {
     if (!found) throw std::runtime_error("no " + type + " in the scene");
     return *found;
   }
-
-  static inline Platform* platform_ = nullptr;
-  static inline std::string error_;
-  std::unique_ptr<Store> store_;
-  std::unique_ptr<Engine> engine_;
 };
 
 class PlaySceneRender : public RealSceneRender, public ::testing::WithParamInterface<float> {};
@@ -183,4 +87,4 @@ TEST_F(RealSceneRender, MainMenuShowsTheSettingsButtonAndItsPanel) {
 }
 
 }  // namespace
-}  // namespace mm
+}  // namespace mm::test

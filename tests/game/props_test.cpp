@@ -137,7 +137,7 @@ TEST_F(Props, SimpleMoveWithoutAnAnimationStillWalksAndSaysSoOnce) {
 }
 
 constexpr const char* kPanels = R"({"objects": [
-    {"name": "Spec", "components": [{"type": "SpecificationControl", "countspec": 2,
+    {"name": "PanelSwitch", "components": [{"type": "SpecificationControl", "countspec": 2,
        "Specifications": ["Panel0", "Panel1"]}]},
     {"name": "Panel0", "active": false}, {"name": "Panel1"}]})";
 
@@ -153,10 +153,10 @@ TEST_P(SpecificationPanels, FollowTheStateNumberEveryFrame) {
   const PanelCase& c = GetParam();
   load(kPanels);
   frames(1);
-  auto& spec = *SpecificationControl::Instance;
+  auto& control = *SpecificationControl::Instance;
   at("Panel0").set_active(c.panel0);
   at("Panel1").set_active(c.panel1);
-  spec.countspec = c.countspec;
+  control.countspec = c.countspec;
   frames(1);
   EXPECT_EQ(at("Panel0").active_self(), c.shown0) << "countspec " << c.countspec;
   EXPECT_EQ(at("Panel1").active_self(), c.shown1) << "countspec " << c.countspec;
@@ -174,22 +174,22 @@ INSTANTIATE_TEST_SUITE_P(Props, SpecificationPanels,
 TEST_F(Props, SpecificationControlStartsAtZeroShowingTheFirstPanelAndPublishesItself) {
   load(kPanels);
   frames(1);
-  auto& spec = *engine.scene()->find("Spec")->get_component<SpecificationControl>();
-  EXPECT_EQ(SpecificationControl::Instance.get(), &spec);
-  EXPECT_EQ(spec.countspec, 0) << "the scene's 2 is replaced at start";
+  auto& control = *engine.scene()->find("PanelSwitch")->get_component<SpecificationControl>();
+  EXPECT_EQ(SpecificationControl::Instance.get(), &control);
+  EXPECT_EQ(control.countspec, 0) << "the scene's 2 is replaced at start";
   EXPECT_TRUE(at("Panel0").active_self());
   EXPECT_FALSE(at("Panel1").active_self());
 }
 
 TEST_F(Props, SpecificationControlWithOnePanelWarnsOnceAndSwitchesThatOne) {
-  load(R"({"objects": [{"name": "Spec", "components": [{"type": "SpecificationControl", "Specifications": ["Only"]}]},
+  load(R"({"objects": [{"name": "PanelSwitch", "components": [{"type": "SpecificationControl", "Specifications": ["Only"]}]},
       {"name": "Only", "active": false}]})");
   frames(1);
   EXPECT_TRUE(at("Only").active_self());
   SpecificationControl::Instance->countspec = 1;
   frames(3);
   EXPECT_FALSE(at("Only").active_self());
-  EXPECT_EQ(count_lines(LogLevel::Warning, "Spec: SpecificationControl.Specifications: expected 2 panels, found 1"), 1);
+  EXPECT_EQ(count_lines(LogLevel::Warning, "PanelSwitch: SpecificationControl.Specifications: expected 2 panels, found 1"), 1);
 }
 
 // The fixture content's build list is "First", "Second".
