@@ -11,6 +11,7 @@
 #include "engine/physics/physics.hpp"
 #include "state/ScoreCountStatics.hpp"
 #include "test_support.hpp"
+#include "play_setup.hpp"
 
 namespace mm::test {
 namespace {
@@ -44,9 +45,7 @@ class Chasing : public EngineTest {
  protected:
   Chasing() {
     register_all_types();
-    EngineSetup setup;
-    setup.cache_dir = std::filesystem::temp_directory_path() / ("mm-chase-" + std::to_string(::getpid()));
-    install_systems(engine, setup);
+    install_test_systems(engine, "chase");
     ScoreCountStatics::PlayerScore = 0;
   }
   SceneObject& at(const char* path) { return *engine.scene()->find_path(path); }

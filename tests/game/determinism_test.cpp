@@ -10,6 +10,7 @@
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
 #include "engine/data/content.hpp"
+#include "play_setup.hpp"
 
 namespace mm::test {
 namespace {
@@ -21,9 +22,7 @@ std::uint64_t run_and_hash() {
   TypeRegistry::get().reset_statics();
   auto store = Store::in_memory();
   engine.set_store(store.get());
-  EngineSetup setup;
-  setup.cache_dir = std::filesystem::temp_directory_path() / ("mm-determinism-" + std::to_string(::getpid()));
-  install_systems(engine, setup);
+  const std::filesystem::path cache = install_test_systems(engine, "determinism");
   LevelHandlerImpossibleStatics::levelNo1 = 2;  // the car level
   EXPECT_TRUE(engine.load_scene_now("GamePlay"));
   auto frames = [&](int n) {
@@ -55,7 +54,7 @@ std::uint64_t run_and_hash() {
   });
   EXPECT_GT(glm::length(engine.scene()->find_path("Player/Car")->position() - glm::vec3(0, 0.6f, 8)), 5.0f)
       << "the car was meant to drive away from the marker";
-  std::filesystem::remove_all(setup.cache_dir);
+  std::filesystem::remove_all(cache);
   return hash;
 }
 

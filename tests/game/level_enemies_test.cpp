@@ -21,6 +21,7 @@
 #include "state/VehicleTransformControlStatics.hpp"
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
+#include "play_setup.hpp"
 
 namespace mm::test {
 namespace {
@@ -49,9 +50,7 @@ class LevelEnemies : public ::testing::Test {
     TypeRegistry::get().reset_statics();
     engine.log().set_echo(false);
     engine.set_store(store.get());
-    EngineSetup setup;
-    setup.cache_dir = std::filesystem::temp_directory_path() / ("mm-level-enemies-" + std::to_string(::getpid()));
-    install_systems(engine, setup);
+    install_test_systems(engine, "level-enemies");
   }
   ~LevelEnemies() override { LevelHandlerImpossibleStatics::levelNo1 = 0; }
 

@@ -10,6 +10,7 @@
 #include "engine/core/random.hpp"
 #include "engine/kits/weapons/weapon_launcher.hpp"
 #include "test_support.hpp"
+#include "play_setup.hpp"
 
 namespace mm::test {
 namespace {
@@ -33,9 +34,7 @@ class Wandering : public EngineTest {
  protected:
   Wandering() {
     register_all_types();
-    EngineSetup setup;
-    setup.cache_dir = std::filesystem::temp_directory_path() / ("mm-wander-" + std::to_string(::getpid()));
-    install_systems(engine, setup);
+    install_test_systems(engine, "wander");
   }
   SceneObject& at(const char* path) { return *engine.scene()->find_path(path); }
   MoveRandomly& wanderer() { return get<MoveRandomly>("Wanderer"); }

@@ -10,6 +10,7 @@
 #include "state/VehicleTransformControlStatics.hpp"
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
+#include "play_setup.hpp"
 
 namespace mm::test {
 namespace {
@@ -21,9 +22,7 @@ TEST(PlayRig, TransformationModelsAndTheMarkerTravelWithTheirFormsAndAreNoBodies
   TypeRegistry::get().reset_statics();
   auto store = Store::in_memory();
   engine.set_store(store.get());
-  EngineSetup setup;
-  setup.cache_dir = std::filesystem::temp_directory_path() / ("mm-play-rig-" + std::to_string(::getpid()));
-  install_systems(engine, setup);
+  install_test_systems(engine, "play-rig");
   ASSERT_TRUE(engine.load_scene_now("GamePlay"));
   engine.frame(1.0 / 60.0);
   const VehicleTransformControl& c = *VehicleTransformControlStatics::Instance;

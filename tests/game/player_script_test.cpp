@@ -16,6 +16,7 @@
 #include "objectives/Checkpoint.hpp"
 #include "objectives/PlayerScript.hpp"
 #include "test_support.hpp"
+#include "play_setup.hpp"
 
 namespace mm::test {
 namespace {
@@ -53,9 +54,7 @@ class Triggers : public EngineTest {
  protected:
   Triggers() : store(Store::in_memory()) {
     register_all_types();
-    EngineSetup setup;
-    setup.cache_dir = std::filesystem::temp_directory_path() / ("mm-triggers-" + std::to_string(::getpid()));
-    install_systems(engine, setup);
+    install_test_systems(engine, "triggers");
     engine.set_store(store.get());
     engine.log().set_echo(false);
     // Game-wide: as at the application's start, whatever ran before.

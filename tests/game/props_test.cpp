@@ -182,14 +182,17 @@ TEST_F(Props, SpecificationControlStartsAtZeroShowingTheFirstPanelAndPublishesIt
 }
 
 TEST_F(Props, SpecificationControlWithOnePanelWarnsOnceAndSwitchesThatOne) {
-  load(R"({"objects": [{"name": "PanelSwitch", "components": [{"type": "SpecificationControl", "Specifications": ["Only"]}]},
+  load(
+      R"({"objects": [{"name": "PanelSwitch", "components": [{"type": "SpecificationControl", "Specifications": ["Only"]}]},
       {"name": "Only", "active": false}]})");
   frames(1);
   EXPECT_TRUE(at("Only").active_self());
   SpecificationControl::Instance->countspec = 1;
   frames(3);
   EXPECT_FALSE(at("Only").active_self());
-  EXPECT_EQ(count_lines(LogLevel::Warning, "PanelSwitch: SpecificationControl.Specifications: expected 2 panels, found 1"), 1);
+  EXPECT_EQ(
+      count_lines(LogLevel::Warning, "PanelSwitch: SpecificationControl.Specifications: expected 2 panels, found 1"),
+      1);
 }
 
 // The fixture content's build list is "First", "Second".
