@@ -25,16 +25,6 @@ class Props : public EngineTest {
     engine.log().set_echo(false);
   }
   SceneObject& at(const char* path) { return *engine.scene()->find_path(path); }
-  int count_lines(LogLevel level, const std::string& part) {
-    return static_cast<int>(std::count_if(engine.log().begin_since(0), engine.log().end(), [&](const LogLine& l) {
-      return l.level == level && l.text.find(part) != std::string::npos;
-    }));
-  }
-  // Yaw in degrees of an object's forward axis, 0 along +Z, 90 along +X.
-  static float yaw(const SceneObject& o) {
-    glm::vec3 f = o.forward();
-    return glm::degrees(std::atan2(f.x, f.z));
-  }
 };
 
 TEST_F(Props, DattachLetsGoOfItsParentAfterThreeSecondsWhereItStands) {
@@ -93,7 +83,7 @@ TEST_P(SimpleMoveKeys, MovesTurnsAndPicksItsClip) {
   EXPECT_NEAR(moved.x, c.position.x, 0.03f) << c.keys;
   EXPECT_NEAR(moved.y, c.position.y, 1e-4f) << c.keys;
   EXPECT_NEAR(moved.z, c.position.z, 0.03f) << c.keys;
-  EXPECT_NEAR(yaw(figure), c.yaw, 0.5f) << c.keys;
+  EXPECT_NEAR(yaw_degrees(figure), c.yaw, 0.5f) << c.keys;
   auto& anim = *figure.get_component<SimpleAnimation>();
   EXPECT_EQ(anim.target_clip(), c.clip) << c.keys;
   EXPECT_FLOAT_EQ(anim.weight(c.clip), 1.0f) << c.keys;

@@ -45,15 +45,6 @@ class WaypointWalker : public EngineTest {
   void steps(int n) { frames(n, kStep); }
   SceneObject* rider() { return engine.scene()->find_path("Rider"); }
   WaypointRider& walker() { return *rider()->get_component<WaypointRider>(); }
-  int count_lines(LogLevel level, const std::string& part) {
-    return static_cast<int>(std::count_if(engine.log().begin_since(0), engine.log().end(), [&](const LogLine& l) {
-      return l.level == level && l.text.find(part) != std::string::npos;
-    }));
-  }
-  static float yaw(const SceneObject& o) {
-    glm::vec3 f = o.forward();
-    return glm::degrees(std::atan2(f.x, f.z));
-  }
 };
 
 TEST_F(WaypointWalker, AtThreeMetresASecondTheRiderMovesSixCentimetresAPhysicsStep) {
@@ -134,7 +125,7 @@ TEST_F(WaypointWalker, TheRiderTurnsHalfWayTowardItsTravelDirectionEachStep) {
   const float expected[] = {45.0f, 67.5f, 78.75f, 84.375f};
   for (float e : expected) {
     steps(1);
-    EXPECT_NEAR(yaw(*rider()), e, 0.01f);
+    EXPECT_NEAR(yaw_degrees(*rider()), e, 0.01f);
   }
   EXPECT_NEAR(glm::length(rider()->up() - glm::vec3(0, 1, 0)), 0.0f, 1e-4f) << "world up stays up";
 }
@@ -143,10 +134,10 @@ TEST_F(WaypointWalker, ARiderStandingOnItsTargetKeepsItsRotation) {
   route({{2, 0, 2}, {2, 0, 10}}, {2, 0, 2}, "", 120.0f);
   steps(1);
   EXPECT_EQ(walker().target_waypoint(), 1);
-  EXPECT_NEAR(yaw(*rider()), 120.0f, 0.01f) << "a zero direction has no looking rotation";
+  EXPECT_NEAR(yaw_degrees(*rider()), 120.0f, 0.01f) << "a zero direction has no looking rotation";
   EXPECT_FALSE(std::isnan(rider()->rotation().w));
   steps(1);
-  EXPECT_NEAR(yaw(*rider()), 60.0f, 0.01f) << "then half way toward +Z";
+  EXPECT_NEAR(yaw_degrees(*rider()), 60.0f, 0.01f) << "then half way toward +Z";
 }
 
 TEST_F(WaypointWalker, OnlyTheActiveWaypointsObjectIsTheRoute) {
@@ -175,7 +166,7 @@ TEST_P(RiderWithoutRoute, StaysWhereItIsWithOneWarning) {
   steps(50);
   ASSERT_TRUE(rider()) << c.name;
   EXPECT_EQ(rider()->position(), glm::vec3(1, 0, 1)) << c.name;
-  EXPECT_NEAR(yaw(*rider()), 30.0f, 0.01f) << c.name;
+  EXPECT_NEAR(yaw_degrees(*rider()), 30.0f, 0.01f) << c.name;
   EXPECT_EQ(count_lines(LogLevel::Warning, "Rider: WaypointRider"), 1) << c.name;
   EXPECT_EQ(count_lines(LogLevel::Warning, c.warning), 1) << c.name;
 }

@@ -3,6 +3,8 @@
 // above the core.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,9 +70,21 @@ class EngineTest : public ::testing::Test {
     EXPECT_NE(o, nullptr) << path;
     return *o->get_component<T>();
   }
+  // How many log lines at `level` contain `part`.
+  int count_lines(LogLevel level, const std::string& part) {
+    return static_cast<int>(std::count_if(engine.log().begin_since(0), engine.log().end(), [&](const LogLine& l) {
+      return l.level == level && l.text.find(part) != std::string::npos;
+    }));
+  }
 
   Engine engine;
   Content& content;
 };
+
+// Yaw in degrees of an object's forward axis: 0 along +Z, 90 along +X.
+inline float yaw_degrees(const SceneObject& o) {
+  glm::vec3 f = o.forward();
+  return glm::degrees(std::atan2(f.x, f.z));
+}
 
 }  // namespace mm::test
