@@ -8,7 +8,8 @@
 namespace mm {
 
 void KeyShortcut::start() {
-  if (!object().get_component<Selectable>())
+  button_ = object().get_component<Selectable>();
+  if (!button_)
     log().errorf("KeyShortcut on '{}': the object has no Button or Toggle for the key \"{}\" to press; it does nothing",
                  object().path(), key);
 }
@@ -16,7 +17,7 @@ void KeyShortcut::start() {
 void KeyShortcut::update() {
   auto* input = engine().system<InputSystem>();
   auto* ui = engine().system<UISystem>();
-  Selectable* button = object().get_component<Selectable>();
+  Selectable* button = button_.get();
   if (!input || !ui || !button) return;
   TouchControls& controls = input->controls();
   if (hold) {

@@ -46,6 +46,7 @@ class KeyShortcut : public Behaviour {
  private:
   void update_hold(TouchControls& controls, UISystem& ui, Selectable& button);
   void let_go();
+  Ref<Selectable> button_;   // the button on this object, found at start
   Ref<Selectable> holding_;  // the button this key holds down
 };
 
