@@ -67,6 +67,11 @@ Store& Engine::store() {
   return *store_;
 }
 
+void Engine::reseed(std::uint64_t seed) {
+  config_.seed = seed;
+  random_.reseed(seed);
+}
+
 void Engine::set_time_scale(double scale) { time_.time_scale = std::max(0.0, scale); }
 
 void Engine::frame(double frame_time) {
