@@ -37,17 +37,17 @@ namespace mm {
 namespace {
 
 // How the pilot plays: distances in metres, times in seconds of game time.
-constexpr float kFireRange = 42.0f;     // the guns aim by themselves within 45 m
-constexpr float kKickRange = 2.6f;      // the kick collider reaches about a metre past the robot
-constexpr float kSpecialRange = 5.0f;   // the special attack's collider is wider than the kick's
-constexpr float kStandOff = 1.6f;       // the robot stops this close to its target
-constexpr float kCoinDetour = 14.0f;    // a coin this close is fetched first, unless an enemy is closer
-constexpr double kReadGoal = 2.0;       // the objective's text shows 1.5 s after the level starts
-constexpr double kVehicleStint = 35.0;  // time in a vehicle before transforming back
-constexpr double kStuckWindow = 3.0;    // moved less than 1 m in this long while pushing: stuck
-constexpr double kNoProgress = 10.0;    // chasing a coin or ring this long without closing 2 m: leave it
-constexpr double kPanelPause = 1.5;     // a person looks at a panel before tapping it
-constexpr float kLookGain = 0.5f;       // share of the camera's yaw error dragged away per frame
+constexpr float kFireRange = 42.0f;      // the guns aim by themselves within 45 m
+constexpr float kKickRange = 2.6f;       // the kick collider reaches about a metre past the robot
+constexpr float kSpecialRange = 5.0f;    // the special attack's collider is wider than the kick's
+constexpr float kStandOff = 1.6f;        // the robot stops this close to its target
+constexpr float kCoinDetour = 14.0f;     // a coin this close is fetched first, unless an enemy is closer
+constexpr double kReadGoal = 2.0;        // the objective's text shows 1.5 s after the level starts
+constexpr double kVehicleStint = 35.0;   // time in a vehicle before transforming back
+constexpr double kStuckWindow = 3.0;     // moved less than 1 m in this long while pushing: stuck
+constexpr double kNoProgress = 10.0;     // chasing a coin or ring this long without closing 2 m: leave it
+constexpr double kPanelPause = 1.5;      // a person looks at a panel before tapping it
+constexpr float kLookGain = 0.5f;        // share of the camera's yaw error dragged away per frame
 constexpr float kMaxDragPixels = 60.0f;  // per frame
 
 // The unlock counter's buttons: LevelN of the level selection, by number.
@@ -188,8 +188,7 @@ void Pilot::select_level() {
     dodges_ = 0;
     dodge_until_ = 0.0;
     coins_ = 0.0f;
-    if (AddCoinsStatics::InstanceReward)
-      coins_ = engine_.store().get_float(AddCoinsStatics::InstanceReward->AddTo);
+    if (AddCoinsStatics::InstanceReward) coins_ = engine_.store().get_float(AddCoinsStatics::InstanceReward->AddTo);
     say(fmt::format("level {}: started", level_));
     return;
   }
@@ -215,8 +214,8 @@ void Pilot::select_level() {
       finish();
       return;
     }
-    say(fmt::format("level {}: locked on the level selection (\"{}\" = {}); started the way its tile starts it",
-                    level_, keys::kCount1, engine_.store().get_int(keys::kCount1)));
+    say(fmt::format("level {}: locked on the level selection (\"{}\" = {}); started the way its tile starts it", level_,
+                    keys::kCount1, engine_.store().get_int(keys::kCount1)));
     invoke_operation(*handler, fn);
     return;
   }
@@ -341,7 +340,7 @@ void Pilot::watch_score() {
   if (AddCoinsStatics::InstanceReward) {
     float coins = engine_.store().get_float(AddCoinsStatics::InstanceReward->AddTo);
     if (coins > coins_ + 0.5f)
-      say(fmt::format("level {}: coin picked up, {:.0f} coins at {}", level_, coins, clock(t)));
+      say(fmt::format("level {}: coins +{:.0f}, {:.0f} in all at {}", level_, coins - coins_, coins, clock(t)));
     coins_ = coins;
   }
 }
@@ -361,18 +360,19 @@ void Pilot::play() {
     r.goal = sc ? sc->RequiredScore : 0;
     r.kills = kills_;
     r.seconds = accepted_ ? now() - accepted_at_ : 0.0;
-    r.reward = AddCoinsStatics::InstanceReward ? AddCoinsStatics::InstanceReward->amount : 0.0f;
     watch_score();
-    if (r.complete)
-      say(fmt::format("level {} complete: score {}/ {}, {} kills, reward {:.0f} coins, time {}", level_, r.score,
-                      r.goal, r.kills, r.reward, clock(r.seconds)));
-    else
+    // A win's line waits for the panel's reward adder to start (end_level).
+    if (!r.complete)
       say(fmt::format("level {} failed: score {}/ {}, {} kills, time {}", level_, r.score, r.goal, r.kills,
                       clock(r.seconds)));
     results_.push_back(r);
     phase_ = Phase::Ending;
     ended_at_ = engine_.time().unscaled_time;
-    ending_pressed_ = false;
+    reported_ = false;
+    return;
+  }
+  if (now() - scene_game_began_ > plan_.give_up_after) {
+    give_up();
     return;
   }
   if (!accepted_) {
@@ -389,30 +389,11 @@ void Pilot::play() {
     return;
   }
   watch_score();
-  if (now() - accepted_at_ > plan_.give_up_after) {
-    say(fmt::format("level {}: no end after {}; leaving through the pause menu", level_, clock(plan_.give_up_after)));
-    PilotLevelResult r;
-    r.level = level_;
-    r.gave_up = true;
-    r.score = ScoreCount::PlayerScore;
-    ScoreCount* sc = ScoreCount::Instance.get();
-    r.goal = sc ? sc->RequiredScore : 0;
-    r.kills = kills_;
-    r.seconds = now() - accepted_at_;
-    say(fmt::format("level {} failed: score {}/ {}, {} kills, time {}", level_, r.score, r.goal, r.kills,
-                    clock(r.seconds)));
-    results_.push_back(r);
-    lift_all();
-    phase_ = Phase::Ending;
-    ended_at_ = engine_.time().unscaled_time;
-    ending_pressed_ = false;
-    paused_to_leave_ = false;
-    return;
-  }
   Form f = form();
   if (f != last_form_) {
-    if (f != Form::None) say(fmt::format("level {}: playing as {} at {}", level_, form_name(static_cast<int>(f)),
-                                         clock(now() - accepted_at_)));
+    if (f != Form::None)
+      say(fmt::format("level {}: playing as {} at {}", level_, form_name(static_cast<int>(f)),
+                      clock(now() - accepted_at_)));
     last_form_ = f;
     form_since_ = now();
     stuck_check_ = now();
@@ -428,6 +409,25 @@ void Pilot::play() {
     case Form::None: break;
   }
   if (f != Form::Robot) maybe_transform_back(*body, f);
+}
+
+// No end after the plan's time: the pilot leaves the level through the pause menu.
+void Pilot::give_up() {
+  say(fmt::format("level {}: no end after {}; leaving through the pause menu", level_, clock(plan_.give_up_after)));
+  PilotLevelResult r;
+  r.level = level_;
+  r.gave_up = true;
+  r.score = ScoreCount::PlayerScore;
+  ScoreCount* sc = ScoreCount::Instance.get();
+  r.goal = sc ? sc->RequiredScore : 0;
+  r.kills = kills_;
+  r.seconds = accepted_ ? now() - accepted_at_ : 0.0;
+  say(fmt::format("level {} failed: score {}/ {}, {} kills, time {}", level_, r.score, r.goal, r.kills,
+                  clock(r.seconds)));
+  results_.push_back(r);
+  lift_all();
+  phase_ = Phase::Ending;
+  ended_at_ = engine_.time().unscaled_time;
 }
 
 SceneObject* Pilot::control(SceneObject* set, std::string_view name) const {
@@ -586,12 +586,21 @@ void Pilot::maybe_transform_back(SceneObject&, Form f) {
 void Pilot::end_level() {
   Scene& scene = *engine_.scene();
   GamePlayHandlerCity* flow = GamePlayHandlerCity::Instance.get();
-  if (scene.name() != scenes::kGamePlay || !flow) {
+  bool gone = scene.name() != scenes::kGamePlay || !flow;
+  if (!gone && engine_.time().unscaled_time - ended_at_ < kPanelPause) return;
+  PilotLevelResult& r = results_.back();
+  if (r.complete && !reported_) {
+    // The panel's coin adder has started by now: its amount is what the buttons pay.
+    r.reward = AddCoinsStatics::InstanceReward ? AddCoinsStatics::InstanceReward->amount : 0.0f;
+    say(fmt::format("level {} complete: score {}/ {}, {} kills, reward {:.0f} coins, time {}", level_, r.score, r.goal,
+                    r.kills, r.reward, clock(r.seconds)));
+    reported_ = true;
+  }
+  if (gone) {
     phase_ = Phase::Leaving;
     leave_serial_ = -1;
     return;
   }
-  if (engine_.time().unscaled_time - ended_at_ < kPanelPause) return;
   // A full-screen advert (the fail panel's, the pause's) is closed first, once it lets itself.
   if (auto* ads = engine_.system<HouseAds>(); ads && ads->covers_ui()) {
     if (ads->closable()) {
@@ -601,7 +610,6 @@ void Pilot::end_level() {
     return;
   }
   bool more = level_ < plan_.last_level;
-  const PilotLevelResult& r = results_.back();
   Button* way = nullptr;
   if (r.complete) {
     way = button_calling(flow->levelCompletePanel.get(), more ? op_of(&GamePlayHandlerCity::NextLevel)
@@ -641,8 +649,8 @@ void Pilot::finish() {
   int complete = 0, failed = 0;
   for (const auto& r : results_) (r.complete ? complete : failed) += 1;
   relay_log();
-  say(fmt::format("pilot: {} levels played, {} complete, {} failed; {} error lines in the log",
-                  results_.size(), complete, failed, engine_.log().count(LogLevel::Error)));
+  say(fmt::format("pilot: {} levels played, {} complete, {} failed; {} error lines in the log", results_.size(),
+                  complete, failed, engine_.log().count(LogLevel::Error)));
   phase_ = Phase::Done;
   lift_all();
 }
@@ -670,11 +678,6 @@ bool Pilot::tap_button(Button* button) {
   const UIRect* rect = button->object().get_component<UIRect>();
   taps_.push_back(ui->layout().screen_rect(*rect).center());
   return true;
-}
-
-bool Pilot::tap(SceneObject* control) {
-  auto* b = control ? control->get_component<Button>() : nullptr;
-  return tap_button(b);
 }
 
 void Pilot::hold(Slot slot, SceneObject* control, glm::vec2 offset) {
@@ -726,7 +729,8 @@ void Pilot::apply(TouchControls& controls) {
       if (!f.down) {
         // A free spot of the screen: a drag there turns the view, not a control.
         glm::vec2 size = ui ? ui->layout().screen_size() : glm::vec2(1280.0f, 720.0f);
-        for (glm::vec2 share : {glm::vec2(0.5f, 0.62f), glm::vec2(0.5f, 0.8f), glm::vec2(0.3f, 0.7f), glm::vec2(0.7f, 0.7f)}) {
+        for (glm::vec2 share :
+             {glm::vec2(0.5f, 0.62f), glm::vec2(0.5f, 0.8f), glm::vec2(0.3f, 0.7f), glm::vec2(0.7f, 0.7f)}) {
           glm::vec2 p = share * size;
           if (!ui || !scene || !ui->top_target(*scene, p)) {
             f.down = true;

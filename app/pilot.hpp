@@ -34,9 +34,9 @@ class SceneObject;
 class TouchControls;
 
 struct PilotPlan {
-  int first_level = 1;  // 1..10
-  int last_level = 1;   // >= first_level
-  double give_up_after = 600.0;  // s of game time in one level without an end: the pilot leaves it
+  int first_level = 1;           // 1..10
+  int last_level = 1;            // >= first_level
+  double give_up_after = 600.0;  // s of game time in a level scene without an end: the pilot leaves it
 };
 
 struct PilotLevelResult {
@@ -90,6 +90,7 @@ class Pilot : public EngineSystem {
   // Per phase.
   void select_level();
   void play();
+  void give_up();
   void end_level();
   void leave_level();
   void finish();
@@ -111,7 +112,6 @@ class Pilot : public EngineSystem {
   // Touches.
   SceneObject* control(SceneObject* set, std::string_view name) const;
   Button* button_calling(SceneObject* root, const void* op) const;
-  bool tap(SceneObject* control);
   bool tap_button(Button* button);
   void hold(Slot slot, SceneObject* control, glm::vec2 offset = glm::vec2(0.0f));
   void push_stick(SceneObject* joystick, glm::vec2 value);
@@ -127,8 +127,8 @@ class Pilot : public EngineSystem {
   Phase phase_ = Phase::ToSelection;
   int level_ = 0;
   std::uint64_t log_seen_ = 0;
-  int scene_serial_ = 0;     // counts scenes that went live
-  int phase_serial_ = -1;    // the scene the phase began in
+  int scene_serial_ = 0;           // counts scenes that went live
+  int phase_serial_ = -1;          // the scene the phase began in
   double scene_began_ = 0.0;       // unscaled time the scene went live, s
   double scene_game_began_ = 0.0;  // game time the scene went live, s
   int leave_serial_ = -1;          // the scene a way-on button was tapped in
@@ -150,8 +150,7 @@ class Pilot : public EngineSystem {
   double next_special_ = 0.0;
   double next_missile_ = 0.0;
   double ended_at_ = 0.0;
-  bool ending_pressed_ = false;
-  bool paused_to_leave_ = false;
+  bool reported_ = false;  // the win's line is out
   float coins_ = 0.0f;
 
   // This frame's wishes and the fingers that carry them out.
