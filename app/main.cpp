@@ -235,7 +235,9 @@ int run_window(const Options& o) {
   {
     mm::Engine engine(mm::EngineConfig{o.seed, !o.quiet});
     mm::install_content(engine, o.content_dir);
-    auto store = open_store(data_folder(o), engine);
+    // The demo pilot plays on progress of its own: a player's saved game stays as it was.
+    TempFolder pilot_folder;
+    auto store = open_store(o.autoplay && o.data_dir.empty() ? pilot_folder.path : data_folder(o), engine);
     engine.set_store(store.get());
     engine.set_url_opener(mm::desktop_url_opener(engine.log()));
     platform->install(engine);

@@ -25,8 +25,8 @@ TEST(PilotLevels, AreOneLevelOrAnOrderedRangeWithinOneToTen) {
     bool ok;
     int first, last;
   };
-  const Case cases[] = {{"1", true, 1, 1},     {"10", true, 10, 10}, {"1-2", true, 1, 2},  {"1-10", true, 1, 10},
-                        {"4-4", true, 4, 4},   {"0", false, 0, 0},   {"11", false, 0, 0},  {"3-2", false, 0, 0},
+  const Case cases[] = {{"1", true, 1, 1},     {"10", true, 10, 10}, {"1-2", true, 1, 2},   {"1-10", true, 1, 10},
+                        {"4-4", true, 4, 4},   {"0", false, 0, 0},   {"11", false, 0, 0},   {"3-2", false, 0, 0},
                         {"1-11", false, 0, 0}, {"1-", false, 0, 0},  {"2-5x", false, 0, 0}, {"x", false, 0, 0},
                         {"", false, 0, 0}};
   for (const Case& c : cases) {
