@@ -12,6 +12,7 @@
 #include "app/engine_setup.hpp"
 #include "app/pilot.hpp"
 #include "app/scenario.hpp"
+#include "app/state_hash.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
 #include "engine/platform/debug_overlay.hpp"
@@ -168,6 +169,8 @@ int run_headless(const Options& o) {
   std::cout << "metromorph: ran " << frames << " frames headless; scene '"
             << (engine.scene() ? engine.scene()->name() : "(none)") << "', game time " << engine.time().time << " s, "
             << engine.log().count(mm::LogLevel::Error) << " errors\n";
+  std::cout << "state-hash: " << mm::hash_hex(mm::state_hash(engine, store.get())) << " (frame " << engine.time().frame
+            << ")\n";
   return engine.log().count(mm::LogLevel::Error) == 0 ? 0 : 1;
 }
 
@@ -191,6 +194,8 @@ int run_pilot_headless(const Options& o, const mm::PilotPlan& plan) {
                    : static_cast<long>((plan.last_level - plan.first_level + 1) * (plan.give_up_after + 120.0) / dt);
   long frame = 0;
   for (; frame < cap && !pilot.finished() && !engine.quit_requested(); ++frame) engine.frame(dt);
+  std::cout << "state-hash: " << mm::hash_hex(mm::state_hash(engine, store.get())) << " (frame " << engine.time().frame
+            << ")\n";
   if (!pilot.finished()) {
     std::cout << "pilot: stopped after " << frame << " frames, before the last level's end\n";
     return 1;

@@ -61,8 +61,8 @@ std::string state_text(Engine& engine, const Store* store) {
     scene->walk([&](SceneObject& o) {
       Json pose = {rounded(Json(std::vector<double>{o.position().x, o.position().y, o.position().z})),
                    rounded(Json(std::vector<double>{o.rotation().w, o.rotation().x, o.rotation().y, o.rotation().z}))};
-      line("object " + o.path() + " active " + std::to_string(o.active_self()) + std::to_string(o.active_in_hierarchy()) +
-           " pose " + pose.dump());
+      line("object " + o.path() + " active " + std::to_string(o.active_self()) +
+           std::to_string(o.active_in_hierarchy()) + " pose " + pose.dump());
       for (const auto& c : o.components()) {
         Json fields = Json::object();
         for (const TypeInfo* type = c->type(); type; type = type->base)

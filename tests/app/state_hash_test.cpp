@@ -40,14 +40,16 @@ struct Change {
 
 TEST_F(StateHash, ChangesWhatItCoversAndNothingFiner) {
   const Change changes[] = {
-      {"a position 2e-4 m away", [](Engine&, Store&, SceneObject& a) { a.set_position(a.position() + glm::vec3(2e-4f, 0, 0)); },
+      {"a position 2e-4 m away",
+       [](Engine&, Store&, SceneObject& a) { a.set_position(a.position() + glm::vec3(2e-4f, 0, 0)); }, true},
+      {"a position 2e-5 m away",
+       [](Engine&, Store&, SceneObject& a) { a.set_position(a.position() + glm::vec3(0, 2e-5f, 0)); }, false},
+      {"a turn", [](Engine&, Store&, SceneObject& a) { a.set_rotation(glm::angleAxis(0.01f, glm::vec3(0, 1, 0))); },
        true},
-      {"a position 2e-5 m away", [](Engine&, Store&, SceneObject& a) { a.set_position(a.position() + glm::vec3(0, 2e-5f, 0)); },
-       false},
-      {"a turn", [](Engine&, Store&, SceneObject& a) { a.set_rotation(glm::angleAxis(0.01f, glm::vec3(0, 1, 0))); }, true},
       {"an object switched off", [](Engine&, Store&, SceneObject& a) { a.set_active(false); }, true},
       {"a field", [](Engine&, Store&, SceneObject& a) { a.get_component<Probe>()->count = 3; }, true},
-      {"a float field by 1e-6", [](Engine&, Store&, SceneObject& a) { a.get_component<Probe>()->speed = 1e-6f; }, false},
+      {"a float field by 1e-6", [](Engine&, Store&, SceneObject& a) { a.get_component<Probe>()->speed = 1e-6f; },
+       false},
       {"a component disabled", [](Engine&, Store&, SceneObject& a) { a.get_component<Probe>()->set_enabled(false); },
        true},
       {"a static", [](Engine&, Store&, SceneObject&) { g_round = 5; }, true},
@@ -98,8 +100,8 @@ TEST_F(StateHash, TheCommandsPrintAndCheckTheHash) {
   runner.execute("expect state-hash 0123456789abcdef");
   EXPECT_EQ(runner.passed(), 1);
   EXPECT_EQ(runner.failed(), 1);
-  for (const char* bad : {"expect state-hash 12", "expect state-hash 0123456789ABCDEF", "expect state-hash",
-                          "state-hash now"})
+  for (const char* bad :
+       {"expect state-hash 12", "expect state-hash 0123456789ABCDEF", "expect state-hash", "state-hash now"})
     EXPECT_THROW(runner.execute(bad), ScenarioError) << bad;
 }
 

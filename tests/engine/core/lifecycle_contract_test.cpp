@@ -12,10 +12,10 @@ namespace {
 // Counts everything that runs on it, also after its object is gone (static counters).
 class Worker : public Behaviour {
  public:
-  static inline int ticks = 0;       // delayed Tick calls that ran
-  static inline int steps = 0;       // sequence steps after a wait
-  static inline int updates = 0;     // update() calls
-  static inline int goodbyes = 0;    // on_destroy() calls
+  static inline int ticks = 0;     // delayed Tick calls that ran
+  static inline int steps = 0;     // sequence steps after a wait
+  static inline int updates = 0;   // update() calls
+  static inline int goodbyes = 0;  // on_destroy() calls
   void Tick() { ++ticks; }
   void update() override { ++updates; }
   void on_destroy() override { ++goodbyes; }
@@ -137,8 +137,8 @@ TEST_F(Lifecycle, DestroyingTwiceOrThroughAStaleReferenceIsHarmless) {
   SceneObject& o = w.object();
   Ref<SceneObject> ref(&o);
   engine.scene()->destroy(o);
-  engine.scene()->destroy(o);       // twice in one frame
-  engine.scene()->destroy(o, 0.5);  // and once more later
+  engine.scene()->destroy(o);                                     // twice in one frame
+  engine.scene()->destroy(o, 0.5);                                // and once more later
   engine.scene()->destroy(*engine.scene()->find_path("Parent"));  // and with its parent
   frames(1);
   EXPECT_FALSE(ref);
