@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     mm::install_systems(engine, mm::EngineSetup{true, folder / "cache"});
 
     std::vector<Round> done;
-    const long cap = static_cast<long>((plan.last_level - plan.first_level + 1) * (plan.give_up_after + 120.0) / frame_time);
+    const long cap =
+        static_cast<long>((plan.last_level - plan.first_level + 1) * (plan.give_up_after + 120.0) / frame_time);
     for (int r = 1; r <= rounds; ++r) {
       std::ostringstream lines;
       mm::Pilot& pilot = mm::attach_pilot(engine, plan, flow ? std::cout : lines);
@@ -132,9 +133,11 @@ int main(int argc, char** argv) {
           "soak round {}: {} levels ({} complete), {} frames, live objects at the level selection {}-{} ({} visits), "
           "{} now, resident {:.1f} MiB, heap in use {:.1f} MiB, {} errors in the log so far\n",
           r, round.levels, round.complete, round.frames, least, most, round.at_selection.size(),
-          mm::SceneObject::live_count(), round.resident / 1048576.0, round.heap / 1048576.0, engine.log().count(mm::LogLevel::Error));
+          mm::SceneObject::live_count(), round.resident / 1048576.0, round.heap / 1048576.0,
+          engine.log().count(mm::LogLevel::Error));
       if (!pilot.finished()) {
-        std::cout << "soak: round " << r << " stopped after " << round.frames << " frames, before its last level's end\n";
+        std::cout << "soak: round " << r << " stopped after " << round.frames
+                  << " frames, before its last level's end\n";
         status = 1;
         break;
       }
@@ -142,8 +145,9 @@ int main(int argc, char** argv) {
         const Round& before = done.back();
         for (std::size_t i = 0; i < std::min(before.at_selection.size(), round.at_selection.size()); ++i)
           if (round.at_selection[i] > before.at_selection[i]) {
-            std::cout << fmt::format("soak: live objects grew at level-selection visit {} from round {} to {}: {} -> {}\n",
-                                     i + 1, r - 1, r, before.at_selection[i], round.at_selection[i]);
+            std::cout << fmt::format(
+                "soak: live objects grew at level-selection visit {} from round {} to {}: {} -> {}\n", i + 1, r - 1, r,
+                before.at_selection[i], round.at_selection[i]);
             status = 1;
           }
         if (before.at_selection.size() != round.at_selection.size()) {

@@ -48,7 +48,9 @@ void InputSystem::poll(Engine& engine) {
   if (polled_frame_ == frame) return;
   polled_frame_ = frame;
   controls_.begin_frame();
+  controls_.set_journal(journal_);
   for (auto& s : sources_) s->poll(controls_);
+  controls_.set_journal(nullptr);
 }
 
 const TouchControls& touch_controls(const Engine& engine) {

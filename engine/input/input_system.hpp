@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/input/input_journal.hpp"
 #include "engine/input/touch_controls.hpp"
 
 namespace mm {
@@ -77,11 +78,15 @@ class InputSystem : public EngineSystem {
   void poll(Engine& engine);
   void input(Engine& engine) override { poll(engine); }
 
+  // While set, what the sources write at each poll is appended to `journal` (a recording).
+  void record_into(InputJournal* journal) { journal_ = journal; }
+
  private:
   TouchControls controls_;
   std::vector<std::unique_ptr<InputSource>> sources_;
   ScriptInput* script_ = nullptr;
   std::optional<std::uint64_t> polled_frame_;
+  InputJournal* journal_ = nullptr;
 };
 
 // The engine's touch controls; an idle state (nothing held, axes 0) when the engine has no
