@@ -54,7 +54,8 @@ Json event_json(const InputEvent& e) {
 // Throws std::runtime_error naming the member that is wrong.
 InputEvent event_from(const Json& j) {
   auto need = [&](const char* member) -> const Json& {
-    if (!j.is_object() || !j.contains(member)) throw std::runtime_error(std::string("an input event lacks '") + member + "'");
+    if (!j.is_object() || !j.contains(member))
+      throw std::runtime_error(std::string("an input event lacks '") + member + "'");
     return j.at(member);
   };
   InputEvent e;
@@ -77,7 +78,8 @@ InputEvent event_from(const Json& j) {
   switch (e.kind) {
     case InputEvent::Kind::Key:
       origin();
-      if (!need("n").is_string() || !need("d").is_boolean()) throw std::runtime_error("a key needs 'n' (text) and 'd' (true/false)");
+      if (!need("n").is_string() || !need("d").is_boolean())
+        throw std::runtime_error("a key needs 'n' (text) and 'd' (true/false)");
       e.name = j["n"].get<std::string>();
       e.down = j["d"].get<bool>();
       break;
@@ -132,15 +134,16 @@ std::unique_ptr<Recorder> Recorder::open(const std::filesystem::path& file, Engi
   return r;
 }
 
-Recorder::~Recorder() {
-  if (auto* input = engine_.system<InputSystem>()) input->record_into(nullptr);
-}
+// Nothing to undo at the input system: the recorder goes with the engine's systems, when no
+// frame runs any more (a system cannot look the others up while they are being destroyed).
+Recorder::~Recorder() = default;
 
 void Recorder::write_header() {
   Json store = Json::array();
   if (store_)
     for (const StoreValue& v : store_->values())
-      store.push_back(v.is_float ? Json{{"key", v.key}, {"float", v.float_value}} : Json{{"key", v.key}, {"int", v.int_value}});
+      store.push_back(v.is_float ? Json{{"key", v.key}, {"float", v.float_value}}
+                                 : Json{{"key", v.key}, {"int", v.int_value}});
   screen_ = ui_screen(engine_);
   Json h = {{"metromorph_recording", kFormat},
             {"seed", engine_.seed()},
@@ -263,6 +266,7 @@ std::string play_recording(const Recording& r, Engine& engine, Store& store, con
   }
   auto* input = engine.system<InputSystem>();
   auto* replay = static_cast<ReplayInput*>(&input->add_source(std::make_unique<ReplayInput>()));
+  input->poll_only(replay);  // a window's own devices would add to what was recorded
   auto set_screen = [&](glm::vec2 s) {
     if (auto* ui = engine.system<UISystem>(); ui && s.x > 0 && s.y > 0) ui->layout().set_screen_size(s);
   };

@@ -64,17 +64,17 @@ Recorder* install_recorder(Engine& engine, const Store* store, const std::filesy
 // A recording read back.
 struct Recording {
   std::uint64_t seed = 0;
-  std::string scene;            // live at the first frame
-  std::string load;             // requested, when no scene was live yet
-  nlohmann::json store;         // [{"key", "int"|"float"}]
-  glm::vec2 screen{0.0f};       // 0: the default
+  std::string scene;       // live at the first frame
+  std::string load;        // requested, when no scene was live yet
+  nlohmann::json store;    // [{"key", "int"|"float"}]
+  glm::vec2 screen{0.0f};  // 0: the default
   struct Frame {
     double dt = 0.0;
     InputJournal input;
-    glm::vec2 screen{0.0f};     // 0: unchanged
+    glm::vec2 screen{0.0f};  // 0: unchanged
   };
   std::vector<Frame> frames;
-  std::string state_hash;       // empty when the recording did not end cleanly
+  std::string state_hash;  // empty when the recording did not end cleanly
   long recorded_frames = 0;
 };
 

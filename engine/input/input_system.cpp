@@ -49,7 +49,8 @@ void InputSystem::poll(Engine& engine) {
   polled_frame_ = frame;
   controls_.begin_frame();
   controls_.set_journal(journal_);
-  for (auto& s : sources_) s->poll(controls_);
+  for (auto& s : sources_)
+    if (!only_ || s.get() == only_) s->poll(controls_);
   controls_.set_journal(nullptr);
 }
 

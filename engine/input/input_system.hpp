@@ -80,6 +80,9 @@ class InputSystem : public EngineSystem {
 
   // While set, what the sources write at each poll is appended to `journal` (a recording).
   void record_into(InputJournal* journal) { journal_ = journal; }
+  // While set, only this source (one added here) is polled: a replay, whose recording is the
+  // whole input, while the window's devices rest. Null polls every source again.
+  void poll_only(InputSource* source) { only_ = source; }
 
  private:
   TouchControls controls_;
@@ -87,6 +90,7 @@ class InputSystem : public EngineSystem {
   ScriptInput* script_ = nullptr;
   std::optional<std::uint64_t> polled_frame_;
   InputJournal* journal_ = nullptr;
+  InputSource* only_ = nullptr;
 };
 
 // The engine's touch controls; an idle state (nothing held, axes 0) when the engine has no

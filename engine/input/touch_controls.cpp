@@ -63,7 +63,11 @@ void TouchControls::note(InputEvent event) { journal_->push_back(std::move(event
 
 void TouchControls::set_key(InputOrigin origin, std::string_view key, bool down) {
   if (key.empty()) return;
-  if (journal_) note({InputEvent::Kind::Key, origin, std::string(key), down});
+  // A release of a key this origin does not hold changes nothing: not worth a journal line.
+  if (journal_) {
+    const KeyState* k = find_key(key);
+    if (down || (k && (k->holders & bit(origin)))) note({InputEvent::Kind::Key, origin, std::string(key), down});
+  }
   KeyState& k = keys_[upper(key)];
   bool was_held = k.holders != 0;
   if (down) k.holders |= bit(origin);
@@ -91,7 +95,10 @@ float TouchControls::axis_from(InputOrigin origin, std::string_view name) const 
 bool TouchControls::set_axis(InputOrigin origin, std::string_view name, float value) {
   int i = axis_index(name);
   if (i < 0) return false;
-  if (journal_) note({InputEvent::Kind::Axis, origin, std::string(name), false, value});
+  // Nor does an axis set to the value it has (devices set theirs every poll).
+  if (journal_ && std::clamp(value == value ? value : 0.0f, -1.0f, 1.0f) !=
+                      axes_[static_cast<std::size_t>(i)][static_cast<std::size_t>(origin)])
+    note({InputEvent::Kind::Axis, origin, std::string(name), false, value});
   // NaN from a broken device reads as centred rather than poisoning the sum.
   if (!(value == value)) value = 0.0f;
   axes_[static_cast<std::size_t>(i)][static_cast<std::size_t>(origin)] = std::clamp(value, -1.0f, 1.0f);
