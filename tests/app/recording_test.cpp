@@ -21,9 +21,10 @@ std::filesystem::path write_file(const std::string& text) {
 }
 
 TEST(Recording, AGoodFileGivesItsHeaderFramesAndEnd) {
-  auto path = write_file(kHeader + "\n" + R"({"dt":0.02})" + "\n" +
-                         R"({"dt":0.01,"in":[{"k":"key","o":"keyboard","n":"W","d":true},{"k":"down","id":0,"p":[10,20]},{"k":"axis","o":"gamepad","n":"Vertical","v":null}],"screen":[800,600]})" +
-                         "\n" + R"({"end":{"frames":2,"state_hash":"0123456789abcdef"}})" + "\n");
+  auto path = write_file(
+      kHeader + "\n" + R"({"dt":0.02})" + "\n" +
+      R"({"dt":0.01,"in":[{"k":"key","o":"keyboard","n":"W","d":true},{"k":"down","id":0,"p":[10,20]},{"k":"axis","o":"gamepad","n":"Vertical","v":null}],"screen":[800,600]})" +
+      "\n" + R"({"end":{"frames":2,"state_hash":"0123456789abcdef"}})" + "\n");
   Recording r;
   std::string error;
   ASSERT_TRUE(read_recording(path, r, &error)) << error;
