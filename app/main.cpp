@@ -208,6 +208,9 @@ int run_pilot_headless(const Options& o, const mm::PilotPlan& plan) {
                    : static_cast<long>((plan.last_level - plan.first_level + 1) * (plan.give_up_after + 120.0) / dt);
   long frame = 0;
   for (; frame < cap && !pilot.finished() && !engine.quit_requested(); ++frame) engine.frame(dt);
+  // --frames N runs N frames: the game goes on where the pilot left it.
+  if (o.frames > 0 && pilot.finished())
+    for (; frame < o.frames && !engine.quit_requested(); ++frame) engine.frame(dt);
   std::cout << "state-hash: " << mm::hash_hex(mm::state_hash(engine, store.get())) << " (frame " << engine.time().frame
             << ")\n";
   if (!pilot.finished()) {
