@@ -129,12 +129,13 @@ int main(int argc, char** argv) {
         least = i == 0 ? round.at_selection[i] : std::min(least, round.at_selection[i]);
         most = std::max(most, round.at_selection[i]);
       }
+      // glibc's count; another allocator (a sanitizer's) leaves it at 0.
+      const std::string heap = round.heap > 0 ? fmt::format("{:.1f} MiB", round.heap / 1048576.0) : "unknown";
       std::cout << fmt::format(
           "soak round {}: {} levels ({} complete), {} frames, live objects at the level selection {}-{} ({} visits), "
-          "{} now, resident {:.1f} MiB, heap in use {:.1f} MiB, {} errors in the log so far\n",
+          "{} now, resident {:.1f} MiB, heap in use {}, {} errors in the log so far\n",
           r, round.levels, round.complete, round.frames, least, most, round.at_selection.size(),
-          mm::SceneObject::live_count(), round.resident / 1048576.0, round.heap / 1048576.0,
-          engine.log().count(mm::LogLevel::Error));
+          mm::SceneObject::live_count(), round.resident / 1048576.0, heap, engine.log().count(mm::LogLevel::Error));
       if (!pilot.finished()) {
         std::cout << "soak: round " << r << " stopped after " << round.frames
                   << " frames, before its last level's end\n";
