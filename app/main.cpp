@@ -202,7 +202,16 @@ int run_window(const Options& o) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    int background_frames = 0;
     for (long frame = 0; platform->pump_events() && !engine.quit_requested(); ++frame) {
+      // Out of sight, one frame runs (the pause button is pressed in it), then none until the
+      // app comes back; the time away counts as nothing.
+      background_frames = engine.in_background() ? background_frames + 1 : 0;
+      if (background_frames > 1) {
+        platform->wait_for_events(100);
+        last = Clock::now();
+        continue;
+      }
       auto now = Clock::now();
       // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a leap.
       double dt = o.screenshot.empty() ? std::min(0.1, std::chrono::duration<double>(now - last).count()) : 1.0 / 60.0;

@@ -53,6 +53,11 @@
 //   damage TARGET AMOUNT                "ApplyDamage" with that amount and no owner, as a hit
 // audio
 //   expect sound TARGET playing|stopped   the first AudioSource on TARGET; paused is stopped
+//   expect audio suspended|running      the whole output (suspended in the background)
+// app (what the operating system tells the app, handed to the engine at once)
+//   app background|foreground           out of sight (the level pauses, the sound stops), back
+//   app low-memory                      drop what can be made again (GPU and sound caches)
+//   app terminating                     about to be ended by the system
 // input (applied at the input step of the next frame; X Y are screen pixels from the
 // bottom-left corner, y up)
 //   key down|up NAME                    axis NAME VALUE (Horizontal, Vertical)

@@ -34,6 +34,8 @@ class SharedRenderBackend : public RenderBackend {
  public:
   explicit SharedRenderBackend(std::shared_ptr<GlRenderBackend> b) : backend_(std::move(b)) {}
   void draw(const FrameView& frame) override { backend_->draw(frame); }
+  float screen_aspect() const override { return backend_->screen_aspect(); }
+  std::size_t release_caches() override { return backend_->release_caches(); }
 
  private:
   std::shared_ptr<GlRenderBackend> backend_;

@@ -97,7 +97,11 @@ class Platform {
   void install(Engine& engine);
 
   // Reads the window's events into the input source. False when the window was closed.
+  // SDL's application events (a phone's background, foreground, low memory, terminating)
+  // go to the installed engine's Engine::app_event; terminating ends the loop.
   bool pump_events();
+  // Sleeps until an event comes or the time is up (the app in the background draws nothing).
+  void wait_for_events(int milliseconds);
   // Shows the frame drawn by the engine's render step.
   void present();
 

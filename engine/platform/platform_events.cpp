@@ -1,5 +1,6 @@
 #include "engine/platform/platform.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/platform/platform_impl.hpp"
 
 namespace mm {
@@ -26,6 +27,22 @@ std::vector<KeyBinding> default_gamepad_bindings() {
           {"back", "Back"}};
 }
 
+namespace {
+
+bool app_event_of(Uint32 type, AppEvent& out) {
+  switch (type) {
+    case SDL_APP_WILLENTERBACKGROUND: out = AppEvent::Background; return true;
+    case SDL_APP_DIDENTERFOREGROUND: out = AppEvent::Foreground; return true;
+    case SDL_APP_LOWMEMORY: out = AppEvent::LowMemory; return true;
+    case SDL_APP_TERMINATING: out = AppEvent::Terminating; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void Platform::wait_for_events(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
 bool Platform::pump_events() {
   Impl& p = *impl_;
   bool open = true;
@@ -33,6 +50,14 @@ bool Platform::pump_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
+    if (AppEvent event; p.engine && app_event_of(e.type, event)) {
+      // A phone's app going out of sight loses the focus as a desktop window does: the same
+      // pause, then the engine's systems go quiet.
+      if (event == AppEvent::Background) p.input->focus_lost();
+      p.engine->app_event(event);
+      if (event == AppEvent::Terminating) open = false;
+      continue;
+    }
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.resized();
