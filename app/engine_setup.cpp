@@ -7,6 +7,7 @@
 #include "app/commands_audio.hpp"
 #include "app/commands_input.hpp"
 #include "app/commands_physics.hpp"
+#include "app/commands_screen.hpp"
 #include "app/commands_view.hpp"
 #include "app/commands_weapons.hpp"
 #include "app/game_types.hpp"
@@ -85,6 +86,7 @@ void add_all_commands(ScenarioRunner& runner) {
   add_audio_commands(runner);
   add_app_commands(runner);
   add_input_commands(runner);
+  add_screen_commands(runner);
   add_ads_commands(runner);
   add_weapons_commands(runner);
   add_view_commands(runner);

@@ -29,6 +29,7 @@ struct Options {
   std::string screenshot;
   std::string size = "1280x720";
   bool fullscreen = false;
+  float dpi = 0.0f;  // 0: the display's
   std::uint64_t seed = 0;
   long frames = 0;  // 0: until quit (window), 600 (headless without a script)
   bool quiet = false;
@@ -98,6 +99,7 @@ bool window_def(const Options& o, mm::PlatformDef& def) {
     return false;
   }
   def.fullscreen = o.fullscreen;
+  def.dpi = o.dpi;
   return true;
 }
 
@@ -270,6 +272,8 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --frames) and quit");
   app.add_option("--size", o.size, "Window size WIDTHxHEIGHT (default 1280x720)");
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  app.add_option("--dpi", o.dpi, "Pixels per inch to lay the on-screen controls out for (default: the display's)")
+      ->check(CLI::Range(50.0, 2000.0));
   app.add_flag("--quiet", o.quiet, "Do not echo the debug log to the terminal");
   CLI11_PARSE(app, argc, argv);
 

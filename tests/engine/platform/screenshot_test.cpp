@@ -138,6 +138,7 @@ TEST_F(ScreenshotTest, ALowMemoryWarningFreesGpuCopiesAndTheNextFrameMakesThemAg
   checker.colour = {0, 0, 1, 1};
   checker.colour2 = {1, 1, 0, 1};
   red.material().main_texture = Texture(checker);
+  shot(2);  // the first frames after a load settle (camera, text atlas)
   Picture before = shot(1);
   engine.app_event(AppEvent::LowMemory);
   EXPECT_EQ(count_lines(LogLevel::Info, "low memory: released"), 2) << "the picture's and the sound's caches";
