@@ -37,9 +37,9 @@ void add_screen_commands(ScenarioRunner& runner) {
     if (r.has_window()) throw ScenarioError("screen: the window's size is the screen in a window run");
     int w = 0, h = 0;
     char rest = 0;
-    if (std::sscanf(a[0].text.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 160 || h < 120 || w > 16384 ||
-        h > 16384)
-      throw ScenarioError(fmt::format("screen: expected WIDTHxHEIGHT from 160x120 to 16384x16384, got '{}'", a[0].text));
+    if (std::sscanf(a[0].text.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 160 || h < 120 || w > 16384 || h > 16384)
+      throw ScenarioError(
+          fmt::format("screen: expected WIDTHxHEIGHT from 160x120 to 16384x16384, got '{}'", a[0].text));
     double dpi = arg::number(a[1], usage);
     if (!(dpi >= 50.0 && dpi <= 2000.0))
       throw ScenarioError(fmt::format("screen: expected a density of 50 to 2000 dpi, got {}", a[1].text));
@@ -75,8 +75,8 @@ void add_screen_commands(ScenarioRunner& runner) {
       if (least < min_mm - 0.05) faults.push_back(fmt::format("{} is {:.1f} x {:.1f} mm", path_of(t), size.x, size.y));
       if (t.rect.min.x < -0.5f || t.rect.min.y < -0.5f || t.rect.max.x > screen.x + 0.5f ||
           t.rect.max.y > screen.y + 0.5f)
-        faults.push_back(fmt::format("{} leaves the screen ({:.0f}, {:.0f})..({:.0f}, {:.0f})", path_of(t), t.rect.min.x,
-                                     t.rect.min.y, t.rect.max.x, t.rect.max.y));
+        faults.push_back(fmt::format("{} leaves the screen ({:.0f}, {:.0f})..({:.0f}, {:.0f})", path_of(t),
+                                     t.rect.min.x, t.rect.min.y, t.rect.max.x, t.rect.max.y));
       for (std::size_t j = i + 1; j < targets.size(); ++j)
         if (overlap(t.rect, targets[j].rect)) faults.push_back(path_of(t) + " overlaps " + path_of(targets[j]));
     }
