@@ -5,12 +5,13 @@
 
 namespace mm {
 
-// Esc and the gamepad's back button also hold "Back" (kBackKey), which closes an advert.
+// Esc and the gamepad's back button also hold "Back" (kBackKey), which closes an advert; a
+// phone's back key ("AC Back") does what Esc does.
 std::vector<KeyBinding> default_keyboard_bindings() {
-  return {{"Space", "Fire"},      {"M", "Missile"},    {"K", "Kick"},     {"X", "Special"},
-          {"T", "TransformBack"}, {"Escape", "Pause"}, {"P", "Pause"},    {"R", "Up"},
-          {"F", "Down"},          {"Q", "YawLeft"},    {"E", "YawRight"}, {"B", "Brake"},
-          {"H", "Horn"},          {"J", "Jump"},       {"C", "Crouch"},   {"Escape", "Back"}};
+  return {{"Space", "Fire"},   {"M", "Missile"},     {"K", "Kick"},      {"X", "Special"}, {"T", "TransformBack"},
+          {"Escape", "Pause"}, {"P", "Pause"},       {"R", "Up"},        {"F", "Down"},    {"Q", "YawLeft"},
+          {"E", "YawRight"},   {"B", "Brake"},       {"H", "Horn"},      {"J", "Jump"},    {"C", "Crouch"},
+          {"Escape", "Back"},  {"AC Back", "Pause"}, {"AC Back", "Back"}};
 }
 
 std::vector<KeyBinding> default_gamepad_bindings() {

@@ -232,15 +232,17 @@ TEST_F(PlatformInputTest, LosingFocusReleasesEverythingAndTellsTheApp) {
   EXPECT_FALSE(step().focus_lost()) << "for one frame";
 }
 
-TEST_F(PlatformInputTest, EscapeHoldsBothPauseAndBack) {
-  key(SDLK_ESCAPE, true);
-  const TouchControls& down = step();
-  EXPECT_TRUE(down.key_pressed("Pause"));
-  EXPECT_TRUE(down.key_pressed(kBackKey));
-  key(SDLK_ESCAPE, false);
-  const TouchControls& up = step();
-  EXPECT_FALSE(up.key_held("Pause"));
-  EXPECT_FALSE(up.key_held(kBackKey));
+TEST_F(PlatformInputTest, EscapeAndAPhonesBackKeyHoldBothPauseAndBack) {
+  for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+    key(back, true);
+    const TouchControls& down = step();
+    EXPECT_TRUE(down.key_pressed("Pause")) << SDL_GetKeyName(back);
+    EXPECT_TRUE(down.key_pressed(kBackKey)) << SDL_GetKeyName(back);
+    key(back, false);
+    const TouchControls& up = step();
+    EXPECT_FALSE(up.key_held("Pause")) << SDL_GetKeyName(back);
+    EXPECT_FALSE(up.key_held(kBackKey)) << SDL_GetKeyName(back);
+  }
   key(SDLK_p, true);
   const TouchControls& p = step();
   EXPECT_TRUE(p.key_pressed("Pause"));
