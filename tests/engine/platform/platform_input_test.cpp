@@ -285,5 +285,30 @@ TEST_F(PlatformInputTest, ClosingTheWindowEndsTheEventLoop) {
   EXPECT_TRUE(platform().pump_events());
 }
 
+// SDL's application events reach the engine: the background loses the focus (what the pause
+// button's shortcut answers) and stops the sound; terminating ends the loop.
+TEST_F(PlatformInputTest, ThePhonesApplicationEventsReachTheEngine) {
+  auto push = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  };
+  const AudioSystem* audio = engine.system<AudioSystem>();
+  ASSERT_NE(audio, nullptr);
+  push(SDL_APP_WILLENTERBACKGROUND);
+  EXPECT_TRUE(step().focus_lost());
+  EXPECT_TRUE(engine.in_background());
+  EXPECT_TRUE(audio->suspended());
+  push(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_FALSE(step().focus_lost());
+  EXPECT_FALSE(engine.in_background());
+  EXPECT_FALSE(audio->suspended());
+  push(SDL_APP_LOWMEMORY);
+  step();
+  EXPECT_EQ(count_lines(LogLevel::Warning, "app: the system is low on memory"), 1);
+  push(SDL_APP_TERMINATING);
+  EXPECT_FALSE(platform().pump_events()) << "the loop ends";
+}
+
 }  // namespace
 }  // namespace mm::test
