@@ -371,6 +371,17 @@ void Pilot::play() {
     reported_ = false;
     return;
   }
+  // Paused (the window lost the focus, say): close the advert once it lets itself, then resume.
+  if (auto* ads = engine_.system<HouseAds>(); ads && ads->covers_ui()) {
+    if (ads->closable())
+      taps_.push_back(HouseAds::close_box(engine_.system<UISystem>()->layout().screen_size()).center());
+    return;
+  }
+  if (active(flow->pasuePanel)) {
+    if (tap_button(button_calling(flow->pasuePanel.get(), op_of(&GamePlayHandlerCity::ResumeBtn))))
+      say(fmt::format("level {}: paused; tapped resume", level_));
+    return;
+  }
   if (now() - scene_game_began_ > plan_.give_up_after) {
     give_up();
     return;

@@ -13,6 +13,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/data/content.hpp"
 #include "engine/store/store.hpp"
+#include "engine/input/input_system.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/touch_widgets.hpp"
@@ -101,6 +102,22 @@ TEST_F(PilotOnRealScenes, ReachesTheGameOnlyThroughTheScreen) {
   EXPECT_EQ(engine.scene()->name(), "MainMenu") << out.str();
   EXPECT_EQ(engine.log().count(LogLevel::Error), 0u) << out.str();
   EXPECT_EQ(out.str().back(), '\n');
+}
+
+// The window loses the focus mid-fight: the game pauses behind an advert. The pilot closes the
+// advert when it may, taps resume, and plays the level to its end.
+TEST_F(PilotOnRealScenes, ResumesAfterAFocusLossAndPlaysOn) {
+  pilot = &attach_pilot(engine, PilotPlan{1, 1}, out);
+  for (int i = 0; i < 60 * 30 && !said("kill 1,"); ++i) engine.frame(1.0 / 60.0);
+  ASSERT_TRUE(said("kill 1,")) << out.str();
+  engine.system<InputSystem>()->script().focus_lost();
+  engine.frame(1.0 / 60.0);
+  ASSERT_EQ(engine.time().time_scale, 0.0) << "the focus loss did not pause the game";
+  run(60 * 120);
+  EXPECT_TRUE(said("level 1: paused; tapped resume")) << out.str();
+  ASSERT_EQ(pilot->results().size(), 1u) << out.str();
+  EXPECT_FALSE(pilot->results()[0].gave_up);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u) << out.str();
 }
 
 // What the pilot does in each form, seen on the form's own on-screen controls: the joystick
