@@ -50,7 +50,7 @@ constexpr double kPanelPause = 1.5;      // a person looks at a panel before tap
 constexpr float kLookGain = 0.5f;        // share of the camera's yaw error dragged away per frame
 constexpr float kMaxDragPixels = 60.0f;  // per frame
 
-// The unlock counter's buttons: LevelN of the level selection, by number.
+// The level tiles' operations on the level selection, by level number.
 constexpr void (LevelHandlerImpossible::*kLevelOps[10])() = {
     &LevelHandlerImpossible::Level1, &LevelHandlerImpossible::Level2, &LevelHandlerImpossible::Level3,
     &LevelHandlerImpossible::Level4, &LevelHandlerImpossible::Level5, &LevelHandlerImpossible::Level6,
