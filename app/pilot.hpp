@@ -144,6 +144,7 @@ class Pilot : public EngineSystem {
   int last_score_ = 0;
   int kills_ = 0;
   std::size_t enemies_seen_ = 0;
+  int rings_passed_ = 0;  // rings flown through since the last look at the score
   Form last_form_ = Form::None;
   double form_since_ = 0.0;
   bool transformed_back_ = false;
