@@ -36,9 +36,7 @@ void LevelGoal::update() {
 
 void LevelGoal::describe(TypeBuilder<LevelGoal>& t) {
   using G = LevelGoal;
-  t.field("RequiredScore", &G::RequiredScore)
-      .field("TimeLimit", &G::TimeLimit)
-      .static_field("Instance", &G::Instance);
+  t.field("RequiredScore", &G::RequiredScore).field("TimeLimit", &G::TimeLimit).static_field("Instance", &G::Instance);
 }
 
 }  // namespace mm
