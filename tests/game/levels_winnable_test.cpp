@@ -125,7 +125,7 @@ TEST_P(LevelsWinnable, AFairPlayerCollectsTheCoinsAndMeetsTheGoalInTime) {
   LevelHandlerImpossibleStatics::levelNo1 = lc.level;
   ASSERT_TRUE(engine.load_scene_now("GamePlay"));
   store->set_int("count1", lc.level - 1);  // this level was opened by the one before
-  frames(60);  // the objective panel shows its goal at 1.5 s
+  frames(60);                              // the objective panel shows its goal at 1.5 s
   const std::string root = "LevelSystems/Levels/Level" + std::to_string(lc.level);
   SceneObject* level = scene().find_path(root);
   ASSERT_NE(level, nullptr);
