@@ -9,7 +9,8 @@
 
 namespace mm {
 
-void LevelGoal::start() {
+void LevelGoal::on_enable() {
+  Behaviour::on_enable();
   Instance = this;
   if (ScoreCount* score = ScoreCount::Instance.get()) score->RequiredScore = RequiredScore;
 }

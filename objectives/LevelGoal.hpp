@@ -1,7 +1,7 @@
 #pragma once
 // One level's goal and time, on that level's root, so that each level carries its own in the
-// scene data. While the root is shown its goal is the kill score's goal (whichever of this and
-// the score counter starts second hands it over). A level still short of its goal when the
+// scene data. While the root is shown its goal is the kill score's goal: handed over the moment
+// the root is shown, or taken by the score counter when it starts later. A level still short of its goal when the
 // level timer reaches `TimeLimit` is lost as a defeat is: the player's health bar is emptied,
 // so the usual defeat timeline and fail panel follow.
 #include "engine/core/behaviour.hpp"
@@ -16,7 +16,7 @@ class LevelGoal : public Behaviour, public LevelGoalStatics {
   int RequiredScore = 3000;  // kill score that wins the level
   float TimeLimit = 0.0f;    // s on the level timer; 0 or less: no limit
 
-  void start() override;
+  void on_enable() override;
   void update() override;
 
   // Gives `score` the goal of the level shown now, if a level root with a goal is live.

@@ -325,7 +325,7 @@ TEST_F(Level, TheShownLevelsGoalIsTheCountersGoalWhicheverStartsFirst) {
     SCOPED_TRACE(c.name);
     LevelHandlerImpossibleStatics::levelNo1 = c.level;
     load(c.scene);
-    frames(2);
+    frames(1);  // the counter shows the level's goal from the first frame
     ASSERT_NE(ScoreCount::Instance.get(), nullptr);
     EXPECT_EQ(ScoreCount::Instance->RequiredScore, c.goal);
     EXPECT_EQ(text("Counter"), " 0/ " + std::to_string(c.goal));
