@@ -73,5 +73,21 @@ TEST_F(StateSwingTest, EasingFollowsAChangeOverTimeAndTimeScaleZeroHoldsThePose)
   EXPECT_EQ(right->local_rotation(), held);
 }
 
+TEST_F(StateSwingTest, AStateWithTooFewSwingsWarnsWithTheObjectAndLeavesTheRestAtRest) {
+  register_anim_types();
+  load(R"({"objects": [{"name": "Rig", "components": [
+      {"type": "Animator", "default_state": "Walk", "states": [{"name": "Walk", "length": 1}]},
+      {"type": "StateSwing", "animator": "Rig", "ease": 0, "parts": ["Rig/A", "Rig/B"],
+        "states": [{"state": "Walk", "swing": [[40, 0, 0]]}]}],
+    "children": [{"name": "A"}, {"name": "B"}]}]})");
+  Lines warnings = log_lines(engine.log(), LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("StateSwing on 'Rig': state 'Walk' gives 1 swings for 2 parts"), std::string::npos)
+      << warnings[0];
+  frames(16);
+  EXPECT_LT(degrees_from(*engine.scene()->find_path("Rig/A"), {40, 0, 0}), 1.0f);
+  EXPECT_LT(degrees_from(*engine.scene()->find_path("Rig/B"), {0, 0, 0}), 0.01f);
+}
+
 }  // namespace
 }  // namespace mm::test
