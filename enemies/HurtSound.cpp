@@ -31,6 +31,8 @@ void HurtSound::update() {
   }
 }
 
-void HurtSound::describe(TypeBuilder<HurtSound>& t) { t.field("bar", &HurtSound::bar).field("sound", &HurtSound::sound); }
+void HurtSound::describe(TypeBuilder<HurtSound>& t) {
+  t.field("bar", &HurtSound::bar).field("sound", &HurtSound::sound);
+}
 
 }  // namespace mm
