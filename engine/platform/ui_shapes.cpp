@@ -82,8 +82,11 @@ void button(ImDrawList& list, ImVec2 min, ImVec2 max, glm::vec4 tint, float roun
   ImVec2 face_min{min.x, min.y + (held ? lip * 0.7f : 0.0f)}, face_max{max.x, max.y - (held ? lip * 0.3f : lip)};
   list.AddRectFilled(face_min, face_max, colour(tint), rounding);
   // A thin light band along the top edge catches the light; the face keeps its own colour.
-  ImVec2 band{face_max.x, face_min.y + std::max(1.0f, lip * 0.6f)};
-  list.AddRectFilled(face_min, band, colour({1, 1, 1, kGloss * tint.a}), rounding, ImDrawFlags_RoundCornersTop);
+  // It stops short of the rounded corners, which a band this thin could not follow.
+  float inset = std::min(rounding, (face_max.x - face_min.x) * 0.25f);
+  float band_top = face_min.y + std::max(1.0f, lip * 0.25f);
+  list.AddRectFilled({face_min.x + inset, band_top}, {face_max.x - inset, band_top + std::max(1.0f, lip * 0.5f)},
+                     colour({1, 1, 1, kGloss * tint.a}));
   list.AddRect(min, max, shade(kRimShade, 1.0f), rounding, 0, std::max(1.0f, kButtonRim * unit));
 }
 
