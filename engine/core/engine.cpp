@@ -111,6 +111,10 @@ void Engine::frame(double frame_time) {
   t = times.lap(Step::Late, t);
   if (scene_) scene_->run_destructions();
   t = times.lap(Step::Destroy, t);
+  if (pending_load_ && before_load_) {
+    for (auto& sys : systems_) sys->render(*this);
+    before_load_();
+  }
   apply_pending_load();
   t = times.lap(Step::Load, t);
   for (auto& s : systems_) s->render(*this);
