@@ -32,6 +32,7 @@ struct Options {
   std::string screenshot;
   std::string size = "1280x720";
   bool fullscreen = false;
+  float dpi = 0.0f;  // 0: the display's
   std::uint64_t seed = 0;
   long frames = 0;  // 0: until quit (window), 600 (headless without a script)
   bool quiet = false;
@@ -106,6 +107,7 @@ bool window_def(const Options& o, mm::PlatformDef& def) {
     return false;
   }
   def.fullscreen = o.fullscreen;
+  def.dpi = o.dpi;
   return true;
 }
 
@@ -280,7 +282,16 @@ int run_window(const Options& o) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    int background_frames = 0;
     for (long frame = 0; platform->pump_events() && !engine.quit_requested(); ++frame) {
+      // Out of sight, one frame runs (the pause button is pressed in it), then none until the
+      // app comes back; the time away counts as nothing.
+      background_frames = engine.in_background() ? background_frames + 1 : 0;
+      if (background_frames > 1) {
+        platform->wait_for_events(100);
+        last = Clock::now();
+        continue;
+      }
       auto now = Clock::now();
       // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a leap.
       double dt = o.screenshot.empty() ? std::min(0.1, std::chrono::duration<double>(now - last).count()) : 1.0 / 60.0;
@@ -393,6 +404,8 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --frames) and quit");
   app.add_option("--size", o.size, "Window size WIDTHxHEIGHT (default 1280x720)");
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  app.add_option("--dpi", o.dpi, "Pixels per inch to lay the on-screen controls out for (default: the display's)")
+      ->check(CLI::Range(50.0, 2000.0));
   app.add_flag("--quiet", o.quiet, "Do not echo the debug log to the terminal");
   app.add_flag("--autoplay", o.autoplay,
                "The demo pilot plays (in the window, or headless with --headless) and prints each level's flow");

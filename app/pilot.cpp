@@ -50,7 +50,7 @@ constexpr double kPanelPause = 1.5;      // a person looks at a panel before tap
 constexpr float kLookGain = 0.5f;        // share of the camera's yaw error dragged away per frame
 constexpr float kMaxDragPixels = 60.0f;  // per frame
 
-// The unlock counter's buttons: LevelN of the level selection, by number.
+// The level tiles' operations on the level selection, by level number.
 constexpr void (LevelHandlerImpossible::*kLevelOps[10])() = {
     &LevelHandlerImpossible::Level1, &LevelHandlerImpossible::Level2, &LevelHandlerImpossible::Level3,
     &LevelHandlerImpossible::Level4, &LevelHandlerImpossible::Level5, &LevelHandlerImpossible::Level6,
@@ -125,8 +125,10 @@ void Pilot::say(const std::string& line) {
 // Warnings and errors of the game's log go into the flow, where a reader sees them.
 void Pilot::relay_log() {
   const Log& log = engine_.log();
-  for (auto it = log.begin_since(log_seen_); it != log.end(); ++it)
+  for (auto it = log.begin_since(log_seen_); it != log.end(); ++it) {
     if (it->level != LogLevel::Info) say(fmt::format("  log {}: {}", to_string(it->level), it->text));
+    if (it->text == "Score 500 Plus") ++rings_passed_;  // the helicopter's line for a ring
+  }
   log_seen_ = log.next_serial();
 }
 
@@ -182,6 +184,7 @@ void Pilot::select_level() {
     last_score_ = ScoreCount::PlayerScore;
     kills_ = 0;
     enemies_seen_ = 0;
+    rings_passed_ = 0;
     last_form_ = Form::None;
     transformed_back_ = false;
     next_kick_ = next_special_ = next_missile_ = 0.0;
@@ -324,11 +327,15 @@ void Pilot::watch_score() {
   int goal = sc ? sc->RequiredScore : 0;
   double t = now() - accepted_at_;
   for (int s = last_score_ + 500; s <= score; s += 500) {
-    // A score event with an enemy gone is a kill; the others are rings and figures.
+    // A score event with an enemy gone is a kill, with a ring gone a ring flown through; the
+    // others are the walking figures.
     if (enemies < enemies_seen_) {
       ++kills_;
       --enemies_seen_;
       say(fmt::format("level {}: kill {}, score {}/ {} at {}", level_, kills_, s, goal, clock(t)));
+    } else if (rings_passed_ > 0) {
+      --rings_passed_;
+      say(fmt::format("level {}: ring flown through, score {}/ {} at {}", level_, s, goal, clock(t)));
     } else {
       say(fmt::format("level {}: +500, score {}/ {} at {}", level_, s, goal, clock(t)));
     }
@@ -337,6 +344,7 @@ void Pilot::watch_score() {
     say(fmt::format("level {}: score {}/ {} at {}", level_, score, goal, clock(t)));
   last_score_ = score;
   enemies_seen_ = enemies;
+  rings_passed_ = 0;
   if (AddCoinsStatics::InstanceReward) {
     float coins = engine_.store().get_float(AddCoinsStatics::InstanceReward->AddTo);
     if (coins > coins_ + 0.5f)
@@ -369,6 +377,17 @@ void Pilot::play() {
     phase_ = Phase::Ending;
     ended_at_ = engine_.time().unscaled_time;
     reported_ = false;
+    return;
+  }
+  // Paused (the window lost the focus, say): close the advert once it lets itself, then resume.
+  if (auto* ads = engine_.system<HouseAds>(); ads && ads->covers_ui()) {
+    if (ads->closable())
+      taps_.push_back(HouseAds::close_box(engine_.system<UISystem>()->layout().screen_size()).center());
+    return;
+  }
+  if (active(flow->pasuePanel)) {
+    if (tap_button(button_calling(flow->pasuePanel.get(), op_of(&GamePlayHandlerCity::ResumeBtn))))
+      say(fmt::format("level {}: paused; tapped resume", level_));
     return;
   }
   if (now() - scene_game_began_ > plan_.give_up_after) {

@@ -11,12 +11,17 @@
 //   Pilot& pilot = attach_pilot(engine, PilotPlan{1, 2}, std::cout);
 //   while (!pilot.finished()) engine.frame(1.0 / 60.0);
 //
-// It reads the scene (positions, which form and which panel is active) and writes nothing to
-// it; decisions use only game time and what the scene shows, so the same seed and frame
-// time give the same run. Each event of a level is one line on `out`, e.g.
+// It reads the scene (positions, which form and which panel is active) and changes nothing in
+// it: everything it does goes through touches. Two things are not taps: it opens the level
+// selection to begin, and a level whose tile is still locked (a loss before it) is started by
+// the operation that tile's button calls, as a fresh start. Decisions use only game time and
+// frame time and what the scene shows, so the same seed and frame time give the same run.
+// Each event of a level is one line on `out`, e.g.
 //   level 1: objective accepted, goal 3000
-//   level 1: kill, score 500/ 3000 at 0:14
-//   level 1 complete: score 3000/ 3000, reward 100 coins, time 1:02
+//   level 1: kill 1, score 500/ 3000 at 0:14
+//   level 1 complete: score 3000/ 3000, 6 kills, reward 100 coins, time 1:02
+// and "level N failed: ..." for a loss; warnings and errors of the game's log are relayed as
+// "  log warning: ..." lines, and a summary line ends the run.
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -139,6 +144,7 @@ class Pilot : public EngineSystem {
   int last_score_ = 0;
   int kills_ = 0;
   std::size_t enemies_seen_ = 0;
+  int rings_passed_ = 0;  // rings flown through since the last look at the score
   Form last_form_ = Form::None;
   double form_since_ = 0.0;
   bool transformed_back_ = false;

@@ -16,6 +16,11 @@ void NullAudioBackend::keep(AudioCall call) {
   calls_.push_back(std::move(call));
 }
 
+void NullAudioBackend::set_suspended(bool suspended) {
+  suspended_ = suspended;
+  keep(AudioCall{suspended ? "suspend" : "wake", "", 0.0, glm::vec3(0.0f)});
+}
+
 void NullAudioBackend::record(const char* call, VoiceId voice, double value, glm::vec3 where) {
   auto it = labels_.find(voice);
   std::string label = it != labels_.end() ? it->second : "voice " + std::to_string(voice);

@@ -77,6 +77,9 @@ class InputSystem : public EngineSystem {
   // systems that read input in their own input step can make sure it is fresh.
   void poll(Engine& engine);
   void input(Engine& engine) override { poll(engine); }
+  // Going to the background loses the focus (what a focus-loss shortcut answers, the pause
+  // button) at the next input step.
+  void app_event(Engine& engine, AppEvent event) override;
 
   // While set, what the sources write at each poll is appended to `journal` (a recording).
   void record_into(InputJournal* journal) { journal_ = journal; }
@@ -89,6 +92,7 @@ class InputSystem : public EngineSystem {
   std::vector<std::unique_ptr<InputSource>> sources_;
   ScriptInput* script_ = nullptr;
   std::optional<std::uint64_t> polled_frame_;
+  bool background_pending_ = false;
   InputJournal* journal_ = nullptr;
   InputSource* only_ = nullptr;
 };

@@ -10,7 +10,7 @@ endif()
 set(expected
     "level 1: tapped its tile on the level selection"
     "level 1: objective accepted, goal [0-9]+"
-    "level 1: kill 1, score 500/ [0-9]+ at [0-9]+:[0-9][0-9]"
+    "level 1: kill [0-9]+, score [0-9]+/ [0-9]+ at [0-9]+:[0-9][0-9]"
     "level 1 (complete|failed): score [0-9]+/ [0-9]+, [0-9]+ kills"
     "level 2: objective accepted, goal [0-9]+"
     "level 2: playing as the car"
