@@ -56,7 +56,8 @@ TEST_F(ContentChecks, TwoSiblingsOfOneNameAreRefusedWhereverTheyAre) {
     EXPECT_NE(error.find(message), std::string::npos) << error;
   }
   // Cousins may share a name: their paths differ.
-  write("Good.json", R"({"objects": [{"name": "A", "children": [{"name": "C"}]}, {"name": "B", "children": [{"name": "C"}]},
+  write("Good.json",
+        R"({"objects": [{"name": "A", "children": [{"name": "C"}]}, {"name": "B", "children": [{"name": "C"}]},
                        {"name": "P", "children": [{"template": "Crate"}]}, {"name": "Q", "children": [{"template": "Crate"}]}]})");
   std::string error;
   EXPECT_NE(files.build_scene(engine, "Good", &error), nullptr) << error;
@@ -84,10 +85,10 @@ TEST_F(ContentChecks, TemplatesNoSceneAndNoOtherTemplateNamesGetOneWarningEach) 
   write("templates/SelfOnly.json", R"({"name": "S", "components": [{"type": "Probe", "effect": "SelfOnly"}]})");
   EXPECT_EQ(files.report_unused_templates(), (std::vector<std::string>{"Orphan", "SelfOnly"}));
   EXPECT_EQ(warnings(),
-            (std::vector<std::string>{
-                (dir / "templates" / "Orphan.json").string() + ": template 'Orphan' is used by no scene and no other template",
-                (dir / "templates" / "SelfOnly.json").string() +
-                    ": template 'SelfOnly' is used by no scene and no other template"}));
+            (std::vector<std::string>{(dir / "templates" / "Orphan.json").string() +
+                                          ": template 'Orphan' is used by no scene and no other template",
+                                      (dir / "templates" / "SelfOnly.json").string() +
+                                          ": template 'SelfOnly' is used by no scene and no other template"}));
 }
 
 TEST(GameContent, EveryTemplateIsUsedAndEveryFileIsClean) {
