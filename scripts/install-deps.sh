@@ -5,6 +5,8 @@ set -euo pipefail
 
 # xvfb and xauth run the game's window without a screen (screenshot scenarios); clang-format
 # keeps the sources' layout (scripts/check-format.sh, run by ./test).
+# clang-16 and its runtime build the fuzz targets and the float-cast-overflow checked tests (the
+# `fuzz` preset; clang 16 is the first Debian clang whose C++20 library support the sources need).
 packages=(
   g++ cmake make pkg-config clang-format
   libsdl2-dev libgles-dev libegl-dev
@@ -12,6 +14,7 @@ packages=(
   libimgui-dev libstb-dev fonts-dejavu-core libglm-dev
   libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()
