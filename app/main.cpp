@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
@@ -12,6 +13,7 @@
 #include "app/engine_setup.hpp"
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/frame_pacer.hpp"
 #include "engine/data/content.hpp"
 #include "engine/platform/debug_overlay.hpp"
 #include "engine/platform/platform.hpp"
@@ -32,6 +34,7 @@ struct Options {
   std::uint64_t seed = 0;
   long frames = 0;  // 0: until quit (window), 600 (headless without a script)
   bool quiet = false;
+  bool uncapped = false;  // window: no pacing to the display's refresh
 };
 
 // A fresh folder for a scenario's store, removed when the run ends.
@@ -201,6 +204,13 @@ int run_window(const Options& o) {
     platform->debug_overlay().set_console_hook([&console](const std::string& line) { return console.run(line); });
 
     using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); };
+    // Frames start a display refresh apart even where the swap does not wait for it (a
+    // software renderer ignores vsync): a menu then costs one frame per refresh, not a core.
+    // A screenshot run and --uncapped (or MM_UNCAPPED=1) run as fast as they can.
+    const char* uncapped_env = std::getenv("MM_UNCAPPED");
+    mm::FramePacer pacer(platform->refresh_hz(), o.uncapped || !o.screenshot.empty() ||
+                                                     (uncapped_env && *uncapped_env && *uncapped_env != '0'));
     auto last = Clock::now();
     for (long frame = 0; platform->pump_events() && !engine.quit_requested(); ++frame) {
       auto now = Clock::now();
@@ -219,6 +229,8 @@ int run_window(const Options& o) {
       }
       platform->present();
       if (last_frame) break;
+      if (double wait = pacer.sleep_after_present(seconds(Clock::now())); wait > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     platform->debug_overlay().set_console_hook({});
   }  // the engine goes before the platform it is installed in
@@ -262,6 +274,8 @@ int main(int argc, char** argv) {
   app.add_option("--size", o.size, "Window size WIDTHxHEIGHT (default 1280x720)");
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   app.add_flag("--quiet", o.quiet, "Do not echo the debug log to the terminal");
+  app.add_flag("--uncapped", o.uncapped,
+               "Draw frames as fast as possible instead of one per display refresh (measuring; also MM_UNCAPPED=1)");
   CLI11_PARSE(app, argc, argv);
 
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;

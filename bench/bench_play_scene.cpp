@@ -1,7 +1,8 @@
 // Frames per second of the real play scene ("GamePlay": the city, the player's rig, the
-// level's panels and the robot's control set) at 1280 x 720, every system installed as the
-// program installs them. Without SDL_VIDEODRIVER set it runs on SDL's offscreen driver
-// (Mesa's software renderer, no display needed). The graphics quality is chosen as the
+// level's panels and the robot's control set) at 1280 x 720 in its busiest level (10, with
+// its objective accepted, so its enemies are out), every system installed as the program
+// installs them. The loop is not paced: each frame is drawn and presented at once. Without SDL_VIDEODRIVER set it runs
+// on SDL's offscreen driver (Mesa's software renderer, no display needed). The graphics quality is chosen as the
 // player's settings choose it: stored under its key before the scene starts, so the scene's
 // settings panel applies it rather than resetting it.
 #include <benchmark/benchmark.h>
@@ -14,8 +15,9 @@
 #include "engine/data/registry.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/store/store.hpp"
+#include "bench/game_bench.hpp"
 #include "engine/data/content.hpp"
+#include "engine/store/store.hpp"
 #include "state/keys.hpp"
 
 namespace {
@@ -41,8 +43,9 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     mm::install_systems(engine, mm::EngineSetup{false});
     // range(0): the graphics quality, 0 low to 2 high.
     store->set_int(mm::keys::kSettingsQuality, int(state.range(0)));
-    if (!engine.load_scene_now("GamePlay")) {
-      state.SkipWithError("the scene GamePlay does not load");
+    std::string why;
+    if (!mm::bench::start_level(engine, 10, &why)) {
+      state.SkipWithError(why.c_str());
       return;
     }
     for (int i = 0; i < 10; ++i) {  // the skin paints the robot; meshes and textures upload
@@ -70,7 +73,7 @@ BENCHMARK(BM_PlaySceneFrame)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->MinTime(2.0);
 
 }  // namespace
 

@@ -66,8 +66,14 @@ class SceneObject : public Handleable {
   void set_local_position(glm::vec3 p);
   void set_local_rotation(glm::quat r);
   void set_local_scale(glm::vec3 s);
-  glm::vec3 position() const;
-  glm::quat rotation() const;
+  glm::vec3 position() const {
+    if (world_dirty_) update_world();
+    return world_position_;
+  }
+  glm::quat rotation() const {
+    if (world_dirty_) update_world();
+    return world_rotation_;
+  }
   void set_position(glm::vec3 p);
   void set_rotation(glm::quat r);
   void set_pose(glm::vec3 p, glm::quat r);
@@ -140,6 +146,7 @@ class SceneObject : public Handleable {
   mutable glm::vec3 world_scale_{1.0f};
   mutable bool world_dirty_ = true;
   std::uint64_t pose_version_ = 0;
+  int pose_listeners_ = 0;  // components that want on_transform_changed()
 
   SceneObject* parent_ = nullptr;
   ChildList children_;

@@ -222,6 +222,12 @@ glm::ivec2 Platform::drawable_size() const {
   return {w, h};
 }
 
+double Platform::refresh_hz() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(impl_->window, &mode) != 0) return 0.0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0.0;
+}
+
 bool Platform::desktop_gl() const { return impl_->desktop; }
 
 std::string Platform::gl_description() const {

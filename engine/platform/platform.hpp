@@ -106,6 +106,7 @@ class Platform {
   bool screenshot(const std::filesystem::path& path, std::string* error = nullptr);
 
   glm::ivec2 drawable_size() const;    // pixels
+  double refresh_hz() const;           // the window's display mode; 0 when it does not say
   bool desktop_gl() const;             // true when ES 3.0 was unavailable
   std::string gl_description() const;  // "OpenGL ES 3.2 Mesa ... (llvmpipe ...)"
   bool sound_device() const;           // false when sound plays into the dummy driver or nowhere
