@@ -64,50 +64,52 @@ layout(location = 3) in mat4 a_model;
 layout(location = 7) in vec4 a_colour;
 layout(location = 8) in vec3 a_emission;
 uniform mat4 u_view_projection;
-out vec3 v_world;
+uniform float u_fog_density;  // per metre
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 out vec3 v_emission;
+out float v_fog;  // fog density x depth along the view: linear, so exact between vertices
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   mat3 m = mat3(a_model);
   vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  v_world = world.xyz;
   v_normal = m * (a_normal / max(s2, vec3(1e-8)));
   v_uv = a_uv;
   v_colour = a_colour;
   v_emission = a_emission;
   gl_Position = u_view_projection * world;
+  v_fog = u_fog_density * gl_Position.w;  // w: the depth in front of a perspective camera
 }
 )";
 }
 
-// World positions and the fog distance are highp: a mediump float (16 bits on many GPUs and
-// in Mesa's software renderer) overflows once a squared distance passes 65504, i.e. beyond
-// about 256 m, and the fog of a far surface turned into NaN, drawn black. Colours stay mediump.
+// Fog: exp(-density x depth), the depth along the view rather than the straight distance
+// (the same straight ahead, a little less toward the corners), so it comes from the vertex
+// shader as a linear value and needs no distance per pixel; the curve is 1 / (1 + x + x^2/2 +
+// x^3/6), within 0.03 of exp(-x) everywhere, a few multiplies where exp() costs a software
+// renderer a polynomial per pixel. highp: x grows past what 16 bits hold far away.
 const char* lit_fragment_source() {
   return R"(
 precision mediump float;
-in highp vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in vec3 v_emission;
+in highp float v_fog;
 uniform sampler2D u_texture;
 uniform vec3 u_light_direction;  // where the light travels, unit length
 uniform vec3 u_light_colour;     // colour x intensity
 uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
-uniform highp float u_fog_density;  // per metre
-uniform highp vec3 u_camera;
 out vec4 o_colour;
 void main() {
   vec4 albedo = texture(u_texture, v_uv) * v_colour;
   vec3 n = normalize(v_normal);
   float diffuse = max(dot(n, -u_light_direction), 0.0);
   vec3 lit = albedo.rgb * (u_ambient + u_light_colour * diffuse) + v_emission;
-  highp float fog = u_fog_density > 0.0 ? exp(-u_fog_density * distance(v_world, u_camera)) : 1.0;
+  highp float x = max(v_fog, 0.0);
+  float fog = 1.0 / (1.0 + x * (1.0 + x * (0.5 + x * (1.0 / 6.0))));
   o_colour = vec4(mix(u_fog_colour, lit, fog), albedo.a);
 }
 )";
