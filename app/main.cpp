@@ -182,6 +182,7 @@ int run_window(const Options& o) {
   }
   mm::PlatformDef def;
   if (!window_def(o, def)) return 2;
+  def.shader_cache = mm::default_cache_folder() / "shaders";  // the next start links no shader
   std::string error;
   auto platform = mm::Platform::create(def, &error);
   if (!platform) {

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/engine_setup.hpp"
@@ -74,6 +75,55 @@ BENCHMARK(BM_PlaySceneFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// Windowed start-up: the window and GL context, the engine, the scene files, every system, the
+// first scene and its first frame presented; range(0) 1 with the shader-program cache (filled
+// by a run before the timed ones), 0 compiling every time; range(1) 0 "MainMenu", 1 "GamePlay".
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const bool cache = state.range(0) != 0;
+  const char* scene = state.range(1) ? "GamePlay" : "MainMenu";
+  state.SetLabel(std::string(scene) + (cache ? ", shader cache" : ", shaders compiled"));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mm-bench-shaders";
+  std::filesystem::remove_all(dir);
+  mm::register_all_types();
+  auto run = [&] {
+    mm::PlatformDef def;
+    def.vsync = false;
+    if (cache) def.shader_cache = dir;
+    std::string error;
+    auto platform = mm::Platform::create(def, &error);
+    if (!platform) return error;
+    auto store = mm::Store::in_memory();
+    mm::Engine engine(mm::EngineConfig{0, false});
+    mm::install_content(engine, MM_CONTENT_DIR);
+    engine.set_store(store.get());
+    platform->install(engine);
+    mm::EngineSetup setup{false};
+    setup.cache_dir = mm::bench::nav_cache();
+    mm::install_systems(engine, setup);
+    if (!engine.load_scene_now(scene)) return std::string("the scene does not load");
+    platform->pump_events();
+    engine.frame(1.0 / 60.0);
+    platform->present();
+    return std::string();
+  };
+  if (std::string e = run(); !e.empty()) {  // fills the caches (programs, navigation mesh)
+    state.SkipWithError(e.c_str());
+    return;
+  }
+  for (auto _ : state) run();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WindowStartToFirstFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 

@@ -67,6 +67,11 @@ for where, target in [("offscreen_all", ">= 60"), ("offscreen_2", ">= 30"), ("xv
         if where == "offscreen_all":
             add("render_draw_calls", b["draw_calls"], "calls/frame")
 
+for b in load("startup"):
+    cache, scene = b["name"].split("/")[1:3]
+    name = ("menu" if scene == "0" else "play") + ("_shader_cache" if cache == "1" else "_compiled")
+    add(f"window_start_first_{name}", to_ms(b), "ms")
+
 for kind in ("headless", "windowed"):
     path = os.path.join(folder, f"rss_{kind}.txt")
     if os.path.exists(path):

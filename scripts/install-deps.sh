@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # xvfb and xauth run the game's window without a screen (screenshot scenarios); clang-format
-# keeps the sources' layout (scripts/check-format.sh, run by ./test).
+# keeps the sources' layout (scripts/check-format.sh, run by ./test); python3 and time format
+# and measure bench/run's figures (the peer engine's packages: bench/peer/run installs them).
 packages=(
   g++ cmake make pkg-config clang-format
   libsdl2-dev libgles-dev libegl-dev
@@ -12,6 +13,7 @@ packages=(
   libimgui-dev libstb-dev fonts-dejavu-core libglm-dev
   libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  python3 time
 )
 
 missing=()

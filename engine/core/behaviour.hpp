@@ -64,7 +64,7 @@ class Behaviour : public Component {
   void start_sequence(Sequence sequence);
 
   // Shorthands for the services behaviours use most.
-  const Time& time() const;
+  const Time& time() const { return *time_; }  // inline: read many times a frame per behaviour
   Log& log() const;
   Random& random() const;
 
@@ -74,6 +74,7 @@ class Behaviour : public Component {
   static constexpr unsigned char kUpdateStep = 1, kFixedStep = 2, kLateStep = 4;
   static constexpr std::size_t kNoSlot = ~std::size_t{0};
   void call_later_op(const OpInfo& op, double seconds);
+  const Time* time_ = nullptr;      // the engine's clock, set when the behaviour joins a scene
   unsigned char unused_steps_ = 0;  // steps this class leaves to the empty defaults
   bool started_ = false;
   bool start_queued_ = false;

@@ -101,6 +101,7 @@ void Scene::wake_and_refresh(const std::vector<SceneObject*>& changed) {
 void Scene::component_attached(Component& c) {
   if (!c.type_) c.type_ = TypeTable::get().find(std::type_index(typeid(c)));
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    b->time_ = &engine_->time();
     for (std::size_t k = 0; k < kSteps; ++k) {
       b->step_slots_[k] = steps_[k].size();
       steps_[k].push_back(b);

@@ -1,6 +1,14 @@
 #include "engine/platform/gl_program.hpp"
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <system_error>
 #include <vector>
+
+#include <fmt/format.h>
 
 namespace mm::gl {
 
@@ -27,9 +35,80 @@ GLuint compile(GLenum kind, const std::string& source, std::string* error) {
   return 0;
 }
 
+std::string gl_string(GLenum name) {
+  const auto* s = reinterpret_cast<const char*>(glGetString(name));
+  return s ? s : "";
+}
+
+// The cache file of a program: named by a hash of both sources and of the driver that built
+// it, so a changed shader or an updated driver never loads an old binary.
+std::filesystem::path cache_file(const std::filesystem::path& dir, const std::string& vs, const std::string& fs) {
+  const std::size_t h = std::hash<std::string>{}(vs + '\0' + fs + '\0' + gl_string(GL_VENDOR) + '\0' +
+                                                 gl_string(GL_RENDERER) + '\0' + gl_string(GL_VERSION));
+  return dir / fmt::format("program-{:016x}.bin", static_cast<std::uint64_t>(h));
+}
+
+bool binaries_supported() {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  return formats > 0;
+}
+
+// File layout: the binary format (4 bytes, native order), then the binary.
+GLuint load_cached(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return 0;
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() <= sizeof(GLenum)) return 0;
+  GLenum format = 0;
+  std::memcpy(&format, bytes.data(), sizeof format);
+  GLuint program = glCreateProgram();
+  glProgramBinary(program, format, bytes.data() + sizeof format, static_cast<GLsizei>(bytes.size() - sizeof format));
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return program;
+  glDeleteProgram(program);
+  while (glGetError() != GL_NO_ERROR) {}  // a refused binary is no error of the frame's
+  return 0;
+}
+
+// Best effort: a folder that cannot be written only means the next start compiles again.
+void store_cached(GLuint program, const std::filesystem::path& file) {
+  GLint length = 0;
+  glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0) return;
+  std::vector<char> bytes(sizeof(GLenum) + static_cast<std::size_t>(length));
+  GLenum format = 0;
+  GLsizei written = 0;
+  glGetProgramBinary(program, length, &written, &format, bytes.data() + sizeof format);
+  if (written <= 0) return;
+  std::memcpy(bytes.data(), &format, sizeof format);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path temp = file.string() + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    out.write(bytes.data(), static_cast<std::streamsize>(sizeof format + static_cast<std::size_t>(written)));
+    if (!out) return;
+  }
+  std::filesystem::rename(temp, file, ec);  // whole files only: a crash mid-write leaves a .part
+}
+
 }  // namespace
 
-GLuint build_program(const char* vertex, const char* fragment, bool desktop, std::string* error) {
+GLuint build_program(const char* vertex, const char* fragment, bool desktop, std::string* error,
+                     const std::filesystem::path& cache_dir, bool* from_cache) {
+  if (from_cache) *from_cache = false;
+  const bool cached = !cache_dir.empty() && binaries_supported();
+  std::filesystem::path file;
+  if (cached) {
+    file = cache_file(cache_dir, with_version(vertex, desktop), with_version(fragment, desktop));
+    if (GLuint program = load_cached(file)) {
+      if (from_cache) *from_cache = true;
+      return program;
+    }
+  }
   GLuint vs = compile(GL_VERTEX_SHADER, with_version(vertex, desktop), error);
   if (!vs) return 0;
   GLuint fs = compile(GL_FRAGMENT_SHADER, with_version(fragment, desktop), error);
@@ -38,6 +117,7 @@ GLuint build_program(const char* vertex, const char* fragment, bool desktop, std
     return 0;
   }
   GLuint program = glCreateProgram();
+  if (cached) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
@@ -45,7 +125,10 @@ GLuint build_program(const char* vertex, const char* fragment, bool desktop, std
   glDeleteShader(fs);
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
+  if (ok == GL_TRUE) {
+    if (cached) store_cached(program, file);
+    return program;
+  }
   char log[1024] = {};
   glGetProgramInfoLog(program, sizeof log, nullptr, log);
   if (error) *error = std::string("shader link: ") + log;

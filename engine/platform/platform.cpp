@@ -131,7 +131,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformDef& def, std::string* 
   impl->debug_key = SDL_GetKeyFromName(def.debug_key.c_str());
   try {
     impl->input = std::make_shared<SdlInput>(impl->window, def.keyboard, def.gamepad);
-    impl->renderer = std::make_shared<GlRenderBackend>(impl->desktop);
+    impl->renderer = std::make_shared<GlRenderBackend>(impl->desktop, def.shader_cache);
   } catch (const std::exception& e) {
     return fail(e.what());
   }

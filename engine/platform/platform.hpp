@@ -53,9 +53,10 @@ struct PlatformDef {
   std::string title = "Metromorph";
   std::vector<KeyBinding> keyboard = default_keyboard_bindings();
   std::vector<KeyBinding> gamepad = default_gamepad_bindings();
-  std::string overlay_key = "F3";  // toggles the frame-time overlay
-  std::string debug_key = "F1";    // toggles the debug overlay (scene tree, timelines, console)
-  bool sound = true;               // false: no audio device is opened
+  std::string overlay_key = "F3";      // toggles the frame-time overlay
+  std::string debug_key = "F1";        // toggles the debug overlay (scene tree, timelines, console)
+  bool sound = true;                   // false: no audio device is opened
+  std::filesystem::path shader_cache;  // linked shader programs kept between runs; empty: none
 };
 
 // What the last presented frames cost; shown by the frame-time overlay. Both rates come
