@@ -25,6 +25,7 @@
 #include "objectives/Checkpoint.hpp"
 #include "objectives/Dattach.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
+#include "objectives/LevelGoal.hpp"
 #include "objectives/MissionPopup.hpp"
 #include "objectives/Objective.hpp"
 #include "objectives/OpenScene.hpp"
@@ -65,6 +66,7 @@ void register_game_types() {
   register_type<GamePlayHandlerCity, Behaviour>("GamePlayHandlerCity");
   register_type<LoadLevel, Behaviour>("LoadLevel");
   register_type<ScoreCount, Behaviour>("ScoreCount");
+  register_type<LevelGoal, Behaviour>("LevelGoal");
   register_type<MissionPopup, Behaviour>("MissionPopup");
   register_type<Objective, Behaviour>("Objective");
   register_type<TimeRequiredScript, Behaviour>("TimeRequiredScript");

@@ -112,6 +112,17 @@ void AudioSystem::follow_listener() {
   backend_->set_listener(l->object().position(), l->object().rotation());
 }
 
+void AudioSystem::app_event(Engine& engine, AppEvent event) {
+  if (event == AppEvent::Background || event == AppEvent::Foreground) {
+    suspended_ = event == AppEvent::Background;
+    backend_->set_suspended(suspended_);
+  }
+  if (event == AppEvent::LowMemory) {
+    std::size_t released = backend_->release_caches();
+    engine.log().infof("low memory: released {} rendered sounds (made again when next played)", released);
+  }
+}
+
 void AudioSystem::late_update(Engine&) {
   // Settling may stop a voice (and so edit voices_): walk a copy of the sources.
   std::vector<Ref<AudioSource>> sources;

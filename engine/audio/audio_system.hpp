@@ -38,6 +38,9 @@ class AudioSystem : public EngineSystem {
   std::size_t voice_count() const { return voices_.size(); }  // sources with a voice now
 
   void late_update(Engine& engine) override;
+  // Out of sight the output stops; back in sight it goes on.
+  void app_event(Engine& engine, AppEvent event) override;
+  bool suspended() const { return suspended_; }  // in the background: no sound at all
 
  private:
   friend class AudioSource;
@@ -68,6 +71,7 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Voice> voices_;
   float master_volume_ = 1.0f;
+  bool suspended_ = false;
   bool music_on_ = true;
   Ref<AudioListener> listener_;
   std::uint64_t listener_version_ = 0;

@@ -215,4 +215,22 @@ bool Engine::open_url(std::string_view url) {
   return url_opener_(u);  // an opener that fails says why
 }
 
+const char* app_event_name(AppEvent event) {
+  switch (event) {
+    case AppEvent::Background: return "background";
+    case AppEvent::Foreground: return "foreground";
+    case AppEvent::LowMemory: return "low memory";
+    case AppEvent::Terminating: return "terminating";
+  }
+  return "?";
+}
+
+void Engine::app_event(AppEvent event) {
+  if (event == AppEvent::Background) in_background_ = true;
+  if (event == AppEvent::Foreground) in_background_ = false;
+  if (event == AppEvent::LowMemory) log_.warningf("app: the system is low on memory");
+  else log_.infof("app: {}", app_event_name(event));
+  for (auto& s : systems_) s->app_event(*this, event);
+}
+
 }  // namespace mm

@@ -36,6 +36,16 @@ namespace mm {
 
 class Store;
 
+// What the operating system says about the app's life (a phone's application events; a
+// desktop window sends none of them).
+enum class AppEvent {
+  Background,   // about to go out of sight: the game pauses and goes quiet
+  Foreground,   // back in sight
+  LowMemory,    // the system is short of memory: drop what can be rebuilt
+  Terminating,  // about to be ended by the system
+};
+const char* app_event_name(AppEvent event);
+
 // A piece of the engine that takes part in the frame. Every hook is optional.
 class EngineSystem {
  public:
@@ -50,6 +60,8 @@ class EngineSystem {
   virtual void scene_loaded(Scene&) {}
   // Every object of the new scene has woken.
   virtual void scene_live(Scene&) {}
+  // An application event, between frames.
+  virtual void app_event(Engine&, AppEvent) {}
 };
 
 struct EngineConfig {
@@ -125,6 +137,10 @@ class Engine {
   // (engine/platform/url_handler.hpp), or one that only logs for headless runs.
   bool open_url(std::string_view url);
   void set_url_opener(UrlOpener opener);
+  // Logs the event and hands it to every system in order. While in the background the program
+  // runs no frames after the one that pauses the game (see in_background()).
+  void app_event(AppEvent event);
+  bool in_background() const { return in_background_; }
   void quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
 
@@ -142,6 +158,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   UrlOpener url_opener_;
   bool quit_requested_ = false;
+  bool in_background_ = false;
   std::uint64_t next_serial_ = 0;
   StepTimes step_times_;
 };

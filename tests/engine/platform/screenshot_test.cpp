@@ -130,6 +130,24 @@ TEST_F(ScreenshotTest, DrawsARenderersOwnMaterialAndItsGeneratedTexture) {
   EXPECT_TRUE(near_colour(p.at(0.66f, 0.5f), kGreen)) << "the box that shared nothing is unchanged";
 }
 
+TEST_F(ScreenshotTest, ALowMemoryWarningFreesGpuCopiesAndTheNextFrameMakesThemAgain) {
+  load(kScene);
+  Renderer& red = *engine.scene()->find("Red")->get_component<Renderer>();
+  TextureDef checker;
+  checker.pattern = TexturePattern::Checker;
+  checker.colour = {0, 0, 1, 1};
+  checker.colour2 = {1, 1, 0, 1};
+  red.material().main_texture = Texture(checker);
+  shot(2);  // the first frames after a load settle (camera, text atlas)
+  Picture before = shot(1);
+  engine.app_event(AppEvent::LowMemory);
+  EXPECT_EQ(count_lines(LogLevel::Info, "low memory: released"), 2) << "the picture's and the sound's caches";
+  EXPECT_EQ(count_lines(LogLevel::Info, "low memory: released 0 cached GPU"), 0) << "the frame's meshes went";
+  Picture after = shot(1);
+  ASSERT_EQ(before.rgba.size(), after.rgba.size());
+  EXPECT_TRUE(before.rgba == after.rgba) << "the frame after the warning looks as before";
+}
+
 TEST_F(ScreenshotTest, ShowsATexturesFirstRowAtTheTopOfAFace) {
   load(kScene);
   TextureDef stripes;
