@@ -15,6 +15,8 @@
 
 #include "app/engine_setup.hpp"
 #include "enemies/HealthBar.hpp"
+#include "objectives/LevelGoal.hpp"
+#include "objectives/ScoreCount.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
 #include "engine/data/registry.hpp"
@@ -98,7 +100,19 @@ inline bool start_level(mm::Engine& engine, int level, std::string* why) {
     *why = std::string("cannot click ") + accept;
     return false;
   }
+  // The run stays the level's fight: the player's health is too large to empty, and the
+  // level neither times out nor is won.
   if (mm::HealthBar* health = mm::HealthBar::Instance.get()) health->TotalHealth = 1e30f;
+  const std::string root = "LevelSystems/Levels/Level" + std::to_string(level);
+  mm::SceneObject* level_root = engine.scene()->find_path(root);
+  mm::LevelGoal* goal = level_root ? level_root->get_component<mm::LevelGoal>() : nullptr;
+  if (!goal) {
+    *why = "no LevelGoal on " + root;
+    return false;
+  }
+  goal->TimeLimit = 0.0f;
+  goal->RequiredScore = 1 << 30;
+  if (mm::ScoreCount* score = mm::ScoreCount::Instance.get()) score->RequiredScore = goal->RequiredScore;
   return true;
 }
 
