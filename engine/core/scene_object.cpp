@@ -106,7 +106,7 @@ void SceneObject::set_local_scale(glm::vec3 s) {
   mark_pose_dirty();
 }
 
-void SceneObject::set_position(glm::vec3 p) {
+void SceneObject::set_position_slow(glm::vec3 p) {
   if (parent_) {
     parent_->update_world();
     glm::vec3 s = parent_->world_scale_;
@@ -128,7 +128,7 @@ glm::quat unit(glm::quat r) {
 }
 }  // namespace
 
-void SceneObject::set_rotation(glm::quat r) {
+void SceneObject::set_rotation_slow(glm::quat r) {
   r = unit(r);
   if (parent_) local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
   else local_rotation_ = r;
