@@ -5,6 +5,7 @@
 #include "enemies/DamageManager.hpp"
 #include "enemies/EnemyHealthBar.hpp"
 #include "enemies/HealthBar.hpp"
+#include "enemies/HurtSound.hpp"
 #include "enemies/MoveRandomly.hpp"
 #include "enemies/SpawnerEnemy.hpp"
 #include "engine/data/registry.hpp"
@@ -87,6 +88,7 @@ void register_game_types() {
   register_type<ObjectRotation, Behaviour>("ObjectRotation");
   register_type<OpenScene, Behaviour>("OpenScene");
   register_type<HealthBar, Behaviour>("HealthBar");
+  register_type<HurtSound, Behaviour>("HurtSound");
   register_type<AILook, Behaviour>("AILook");
   register_type<Dattach, Behaviour>("Dattach");
   register_type<SimpleMove, Behaviour>("SimpleMove");

@@ -73,7 +73,10 @@ class AudioSystem : public EngineSystem {
   float master_volume_ = 1.0f;
   bool suspended_ = false;
   bool music_on_ = true;
-  Ref<AudioListener> listener_;
+  // Live listeners in the order they became live; the last is heard from. When it goes, the
+  // one before it takes over (the robot's camera again once the car's camera switches off).
+  std::vector<Ref<AudioListener>> listeners_;
+  const AudioListener* heard_from_ = nullptr;  // the listener last sent to the backend
   std::uint64_t listener_version_ = 0;
   bool listener_sent_ = false;
 };

@@ -12,7 +12,10 @@
 //   6. timelines delayed calls and sequences that are due, in due order
 //   7. late      late_update() of behaviours, then systems' late step (cameras)
 //   8. destroy   deferred destructions that are due
-//   9. load      a requested scene load takes effect (the old scene is gone after this)
+//   9. load      a requested scene load takes effect (the old scene is gone after this);
+//                with a before-load hook (a window), the systems first draw the frame as it
+//                stands and the hook shows it: the panel that announced the load stays on
+//                screen while the next scene is built
 //  10. render    systems draw the frame
 #include <functional>
 #include <memory>
@@ -93,6 +96,10 @@ class Engine {
   // --- services ---
   Log& log() { return log_; }
   Random& random() { return random_; }
+  // The run's seed: the one generator starts from it, and so do the generators of effects
+  // that keep their own (mixed with their own seed). reseed() restarts the generator too.
+  std::uint64_t seed() const { return config_.seed; }
+  void reseed(std::uint64_t seed);
   // Where scenes and templates come from. Until one is installed (scene files:
   // engine/data/content.hpp, install_content) there are none, and loads fail with a reason.
   SceneSource& content() { return *content_; }
@@ -111,6 +118,9 @@ class Engine {
   // Replaces the running scene at once with one built elsewhere (tests, tools).
   void start_scene(std::unique_ptr<Scene> next);
   const std::optional<std::string>& pending_load() const { return pending_load_; }
+  // Runs in the load step, after the systems drew the outgoing scene's last frame and before
+  // a requested load takes effect (a window presents that frame). Empty: nothing is drawn.
+  void set_before_load(std::function<void()> hook) { before_load_ = std::move(hook); }
 
   // A copy of a template at a position and rotation, woken at once when active.
   Ref<SceneObject> instantiate(const Template& t, glm::vec3 position, glm::quat rotation,
@@ -155,6 +165,7 @@ class Engine {
   Store* store_ = nullptr;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pending_load_;
+  std::function<void()> before_load_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   UrlOpener url_opener_;
   bool quit_requested_ = false;

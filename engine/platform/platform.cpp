@@ -149,6 +149,8 @@ Platform::~Platform() = default;
 void Platform::install(Engine& engine) {
   Impl& p = *impl_;
   p.engine = &engine;
+  // The frame that asked for a scene (its loading panel) shows while the next one is built.
+  engine.set_before_load([this] { present(); });
   InputSystem* input = engine.system<InputSystem>();
   if (!input) input = &engine.add_system(std::make_unique<InputSystem>());
   input->add_source(std::make_unique<SharedInput>(p.input));

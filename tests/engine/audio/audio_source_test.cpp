@@ -94,6 +94,17 @@ TEST_F(AudioTest, TheNullBackendRecordsEveryCallInOrder) {
   EXPECT_DOUBLE_EQ(calls->calls().back().value, 0.25);
 }
 
+TEST(NullAudioBackend, ALongRunKeepsABoundedRecordOfTheLatestCalls) {
+  NullAudioBackend backend;
+  backend.start(VoiceStart{1, nullptr, "Motor"});
+  const int pitches = static_cast<int>(NullAudioBackend::kKeptCalls) * 5;
+  for (int i = 0; i < pitches; ++i) backend.set_pitch(1, static_cast<float>(i));
+  EXPECT_LE(backend.calls().size(), NullAudioBackend::kKeptCalls);
+  EXPECT_GE(backend.calls().size(), NullAudioBackend::kKeptCalls / 2);
+  EXPECT_EQ(backend.calls().back().value, pitches - 1) << "the newest call is kept";
+  EXPECT_EQ(backend.call_lines().back(), "pitch Motor") << "and still knows its voice";
+}
+
 TEST_F(AudioTest, APausedGameFreezesGameSoundsButNotInterfaceSounds) {
   motor->Play();
   frames(6);
@@ -172,6 +183,24 @@ TEST_F(AudioTest, SpatialVoicesAndTheListenerFollowTheirObjects) {
   ASSERT_EQ(lines, (Lines{"start Car", "listener", "position Car"}));
   EXPECT_EQ(calls->calls()[0].where, glm::vec3(1, 0, 0));
   EXPECT_EQ(calls->calls()[2].where, glm::vec3(4, 0, 0));
+}
+
+TEST_F(AudioTest, WhenTheListenerHeardFromGoesTheOneLiveBeforeItIsHeardFromAgain) {
+  load(R"({"objects": [
+    {"name": "RobotCamera", "position": [1, 0, 0], "components": [{"type": "AudioListener"}]},
+    {"name": "CarCamera", "active": false, "position": [50, 0, 0], "components": [{"type": "AudioListener"}]}]})");
+  SceneObject* car_camera = engine.scene()->find_path("CarCamera");
+  ASSERT_NE(car_camera, nullptr);
+  frames(1);
+  calls->clear();
+  car_camera->set_active(true);
+  frames(1);
+  car_camera->set_active(false);
+  frames(1);
+  frames(1);  // nothing moved: nothing sent
+  ASSERT_EQ(calls->call_lines(), (Lines{"listener", "listener"}));
+  EXPECT_EQ(calls->calls()[0].where, glm::vec3(50, 0, 0)) << "the car's camera, live last";
+  EXPECT_EQ(calls->calls()[1].where, glm::vec3(1, 0, 0)) << "the robot's camera again";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/ui/selectable.hpp"
 #include "platform_fixture.hpp"
 
 namespace mm::test {
@@ -77,6 +78,29 @@ TEST_F(ScreenshotTest, DrawsUiAtItsRectanglesAboveTheScene) {
   for (int y = 0; y < p.height / 4; ++y)
     for (int x = p.width * 3 / 4; x < p.width; ++x) white += near_colour(p.at(x, y), {255, 255, 255}, 30);
   EXPECT_GT(white, 100) << "label pixels";
+}
+
+// The button's face: raised on a darker lip along its bottom edge, with a shadow beneath the
+// rect; held down, it sinks onto the lip and the shadow goes. At 640 x 360 the 400 x 160 unit
+// button is 200 x 80 pixels in the top-right corner; its lip and shadow are 3 pixels each.
+TEST_F(ScreenshotTest, AButtonStandsOnADarkerLipWithAShadowAndSinksWhileHeld) {
+  load(kScene);
+  Picture up = shot();
+  auto brightness = [](glm::ivec4 c) { return c.r + c.g + c.b; };
+  const int x = 470;  // left of the label
+  EXPECT_TRUE(near_colour(up.at(x, 40), kOrange)) << "the face";
+  EXPECT_LT(brightness(up.at(x, 78)), brightness(up.at(x, 40)) - 60) << "the lip is darker than the face";
+  EXPECT_LT(brightness(up.at(x, 81)), brightness(up.at(x, 100)) - 60) << "a shadow just beneath the button";
+  EXPECT_TRUE(near_colour(up.at(x, 100), kSky)) << "and the sky below that";
+
+  auto* button = engine.scene()->find_path("Canvas/Button")->get_component<Button>();
+  button->pointer_pressed(PointerEvent{});
+  Picture held = shot();
+  EXPECT_TRUE(near_colour(held.at(x, 81), kSky)) << "no shadow while held";
+  EXPECT_LT(brightness(held.at(x, 2)), brightness(up.at(x, 2)) - 60) << "the face has sunk below the top edge";
+  button->pointer_released(PointerEvent{}, false);
+  Picture again = shot();
+  EXPECT_EQ(again.at(x, 81), up.at(x, 81)) << "released, it stands up again";
 }
 
 TEST_F(ScreenshotTest, HidesWhatIsInactiveOrDisabled) {
