@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +16,7 @@
 #include "app/scenario.hpp"
 #include "app/state_hash.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/frame_pacer.hpp"
 #include "engine/data/content.hpp"
 #include "engine/platform/debug_overlay.hpp"
 #include "engine/platform/platform.hpp"
@@ -36,8 +38,9 @@ struct Options {
   std::uint64_t seed = 0;
   long frames = 0;  // 0: until quit (window), 600 (headless without a script)
   bool quiet = false;
-  std::string record;  // --record FILE
-  std::string replay;  // --replay FILE
+  bool uncapped = false;  // window: no pacing to the display's refresh
+  std::string record;     // --record FILE
+  std::string replay;     // --replay FILE
   bool autoplay = false;
   std::string levels;       // --level N or --levels A-B
   double frame_time = 0.0;  // s per frame of a headless run; 0: 1/60
@@ -250,6 +253,7 @@ int run_window(const Options& o) {
   }
   mm::PlatformDef def;
   if (!window_def(o, def)) return 2;
+  def.shader_cache = mm::default_cache_folder() / "shaders";  // the next start links no shader
   std::string error;
   auto platform = mm::Platform::create(def, &error);
   if (!platform) {
@@ -282,6 +286,13 @@ int run_window(const Options& o) {
     platform->debug_overlay().set_console_hook([&console](const std::string& line) { return console.run(line); });
 
     using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); };
+    // Frames start a display refresh apart even where the swap does not wait for it (a
+    // software renderer ignores vsync): a menu then costs one frame per refresh, not a core.
+    // A screenshot run and --uncapped (or MM_UNCAPPED=1) run as fast as they can.
+    const char* uncapped_env = std::getenv("MM_UNCAPPED");
+    mm::FramePacer pacer(platform->refresh_hz(), o.uncapped || !o.screenshot.empty() ||
+                                                     (uncapped_env && *uncapped_env && *uncapped_env != '0'));
     auto last = Clock::now();
     int background_frames = 0;
     for (long frame = 0; platform->pump_events() && !engine.quit_requested(); ++frame) {
@@ -309,6 +320,8 @@ int run_window(const Options& o) {
       }
       platform->present();
       if (last_frame || (pilot && pilot->finished())) break;
+      if (double wait = pacer.sleep_after_present(seconds(Clock::now())); wait > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     platform->debug_overlay().set_console_hook({});
     if (recorder)
@@ -409,6 +422,8 @@ int main(int argc, char** argv) {
   app.add_option("--dpi", o.dpi, "Pixels per inch to lay the on-screen controls out for (default: the display's)")
       ->check(CLI::Range(50.0, 2000.0));
   app.add_flag("--quiet", o.quiet, "Do not echo the debug log to the terminal");
+  app.add_flag("--uncapped", o.uncapped,
+               "Draw frames as fast as possible instead of one per display refresh (measuring; also MM_UNCAPPED=1)");
   app.add_flag("--autoplay", o.autoplay,
                "The demo pilot plays (in the window, or headless with --headless) and prints each level's flow");
   auto* level = app.add_option("--level", o.levels, "With --autoplay: play this level (1..10), started from its tile");

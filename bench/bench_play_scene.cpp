@@ -1,12 +1,14 @@
 // Frames per second of the real play scene ("GamePlay": the city, the player's rig, the
-// level's panels and the robot's control set) at 1280 x 720, every system installed as the
-// program installs them. Without SDL_VIDEODRIVER set it runs on SDL's offscreen driver
-// (Mesa's software renderer, no display needed). The graphics quality is chosen as the
+// level's panels and the robot's control set) at 1280 x 720 in its busiest level (10, with
+// its objective accepted, so its enemies are out), every system installed as the program
+// installs them. The loop is not paced: each frame is drawn and presented at once. Without SDL_VIDEODRIVER set it runs
+// on SDL's offscreen driver (Mesa's software renderer, no display needed). The graphics quality is chosen as the
 // player's settings choose it: stored under its key before the scene starts, so the scene's
 // settings panel applies it rather than resetting it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/engine_setup.hpp"
@@ -14,8 +16,9 @@
 #include "engine/data/registry.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/store/store.hpp"
+#include "bench/game_bench.hpp"
 #include "engine/data/content.hpp"
+#include "engine/store/store.hpp"
 #include "state/keys.hpp"
 
 namespace {
@@ -41,8 +44,9 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     mm::install_systems(engine, mm::EngineSetup{false});
     // range(0): the graphics quality, 0 low to 2 high.
     store->set_int(mm::keys::kSettingsQuality, int(state.range(0)));
-    if (!engine.load_scene_now("GamePlay")) {
-      state.SkipWithError("the scene GamePlay does not load");
+    std::string why;
+    if (!mm::bench::start_level(engine, 10, &why)) {
+      state.SkipWithError(why.c_str());
       return;
     }
     for (int i = 0; i < 10; ++i) {  // the skin paints the robot; meshes and textures upload
@@ -70,7 +74,56 @@ BENCHMARK(BM_PlaySceneFrame)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->MinTime(2.0);
+
+// Windowed start-up: the window and GL context, the engine, the scene files, every system, the
+// first scene and its first frame presented; range(0) 1 with the shader-program cache (filled
+// by a run before the timed ones), 0 compiling every time; range(1) 0 "MainMenu", 1 "GamePlay".
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const bool cache = state.range(0) != 0;
+  const char* scene = state.range(1) ? "GamePlay" : "MainMenu";
+  state.SetLabel(std::string(scene) + (cache ? ", shader cache" : ", shaders compiled"));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mm-bench-shaders";
+  std::filesystem::remove_all(dir);
+  mm::register_all_types();
+  auto run = [&] {
+    mm::PlatformDef def;
+    def.vsync = false;
+    if (cache) def.shader_cache = dir;
+    std::string error;
+    auto platform = mm::Platform::create(def, &error);
+    if (!platform) return error;
+    auto store = mm::Store::in_memory();
+    mm::Engine engine(mm::EngineConfig{0, false});
+    mm::install_content(engine, MM_CONTENT_DIR);
+    engine.set_store(store.get());
+    platform->install(engine);
+    mm::EngineSetup setup{false};
+    setup.cache_dir = mm::bench::nav_cache();
+    mm::install_systems(engine, setup);
+    if (!engine.load_scene_now(scene)) return std::string("the scene does not load");
+    platform->pump_events();
+    engine.frame(1.0 / 60.0);
+    platform->present();
+    return std::string();
+  };
+  if (std::string e = run(); !e.empty()) {  // fills the caches (programs, navigation mesh)
+    state.SkipWithError(e.c_str());
+    return;
+  }
+  for (auto _ : state) run();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WindowStartToFirstFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 

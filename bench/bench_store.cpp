@@ -70,6 +70,20 @@ void BM_GetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_GetInt)->Arg(1000);
 
+// 1,000 writes of different keys in a row (a shop's unlock list saved at once): the whole batch.
+void BM_ThousandWrites(benchmark::State& state) {
+  BenchStore bench;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 1000; ++i) keys.push_back("item_unlocked_" + std::to_string(i));
+  std::int32_t value = 0;
+  for (auto _ : state) {
+    ++value;
+    for (const std::string& key : keys) bench.store->set_int(key, value);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ThousandWrites)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # xvfb and xauth run the game's window without a screen (screenshot scenarios); clang-format
-# keeps the sources' layout (scripts/check-format.sh, run by ./test).
+# keeps the sources' layout (scripts/check-format.sh, run by ./test); python3 and time format
+# and measure bench/run's figures (the peer engine's packages: bench/peer/run installs them).
 # clang-16 and its runtime build the fuzz targets and the float-cast-overflow checked tests (the
 # `fuzz` preset; clang 16 is the first Debian clang whose C++20 library support the sources need).
 packages=(
@@ -15,6 +16,7 @@ packages=(
   libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang-16 libclang-rt-16-dev
+  python3 time
 )
 
 missing=()

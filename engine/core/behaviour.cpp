@@ -21,7 +21,6 @@ void Behaviour::call_later_op(const OpInfo& op, double seconds) { scene().call_l
 
 void Behaviour::start_sequence(Sequence sequence) { scene().start_sequence(*this, std::move(sequence)); }
 
-const Time& Behaviour::time() const { return engine().time(); }
 Log& Behaviour::log() const { return engine().log(); }
 Random& Behaviour::random() const { return engine().random(); }
 

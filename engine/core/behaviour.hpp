@@ -9,6 +9,7 @@
 //   update()         every frame, also while the time scale is 0
 //   late_update()    every frame after delayed calls and sequences (cameras)
 //   on_trigger_enter(), on_collision_enter()  after the physics step that found them
+#include <cstddef>
 #include <source_location>
 #include <string_view>
 #include <type_traits>
@@ -27,10 +28,13 @@ class Random;
 
 class Behaviour : public Component {
  public:
+  // A class that does not override a per-frame step runs these empty ones once; the scene
+  // then passes it by in that step (no call for every behaviour, every frame, for nothing).
+  // So an override never calls them.
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixed_update() {}
-  virtual void late_update() {}
+  virtual void update() { unused_steps_ |= kUpdateStep; }
+  virtual void fixed_update() { unused_steps_ |= kFixedStep; }
+  virtual void late_update() { unused_steps_ |= kLateStep; }
   virtual void on_trigger_enter(Collider& other) {}
   virtual void on_collision_enter(const Collision& collision) {}
 
@@ -60,16 +64,21 @@ class Behaviour : public Component {
   void start_sequence(Sequence sequence);
 
   // Shorthands for the services behaviours use most.
-  const Time& time() const;
+  const Time& time() const { return *time_; }  // inline: read many times a frame per behaviour
   Log& log() const;
   Random& random() const;
 
  private:
   friend class Scene;
+  // Bits by the scene's step list numbers: update 0, fixed_update 1, late_update 2.
+  static constexpr unsigned char kUpdateStep = 1, kFixedStep = 2, kLateStep = 4;
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
   void call_later_op(const OpInfo& op, double seconds);
+  const Time* time_ = nullptr;      // the engine's clock, set when the behaviour joins a scene
+  unsigned char unused_steps_ = 0;  // steps this class leaves to the empty defaults
   bool started_ = false;
   bool start_queued_ = false;
-  std::size_t slot_ = 0;  // index in the scene's behaviour list
+  std::size_t step_slots_[3] = {kNoSlot, kNoSlot, kNoSlot};  // indexes in the scene's step lists
 };
 
 }  // namespace mm

@@ -42,7 +42,12 @@ class Component : public Handleable {
   // After a scene file or template filled the fields: the "creation" step.
   virtual void created() {}
   // The object's world pose was changed by code (teleport, re-parenting, a parent moved).
+  // Called only on components that asked for it (listen_to_pose() in their constructor): a
+  // pose changes every frame for every moving object, and most components do not care.
   virtual void on_transform_changed() {}
+
+ protected:
+  void listen_to_pose() { pose_listener_ = true; }
 
  private:
   friend class SceneObject;
@@ -55,6 +60,7 @@ class Component : public Handleable {
   bool enabled_ = true;
   bool notified_live_ = false;
   bool awake_ = false;
+  bool pose_listener_ = false;
 };
 
 }  // namespace mm

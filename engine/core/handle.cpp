@@ -2,11 +2,6 @@
 
 namespace mm {
 
-HandleTable& HandleTable::get() {
-  static HandleTable table;
-  return table;
-}
-
 std::uint32_t HandleTable::add(Handleable* object, std::uint32_t* generation) {
   std::uint32_t index;
   if (!free_.empty()) {

@@ -21,7 +21,11 @@ class MissingReference : public std::runtime_error {
 
 class HandleTable {
  public:
-  static HandleTable& get();
+  // Inline: every Ref reads through it, many times a frame per object.
+  static HandleTable& get() {
+    static HandleTable table;
+    return table;
+  }
 
   std::uint32_t add(Handleable* object, std::uint32_t* generation);
   void remove(std::uint32_t index);

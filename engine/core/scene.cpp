@@ -31,7 +31,7 @@ Scene::~Scene() {
     return true;
   });
   roots_.clear();
-  behaviours_.clear();
+  for (auto& list : steps_) list.clear();
   // Children before parents, so no destructor ever sees a freed parent.
   std::sort(objects_.begin(), objects_.end(),
             [](const auto& a, const auto& b) { return a->creation_order() > b->creation_order(); });
@@ -105,8 +105,11 @@ void Scene::wake_and_refresh(const std::vector<SceneObject*>& changed) {
 void Scene::component_attached(Component& c) {
   if (!c.type_) c.type_ = TypeTable::get().find(std::type_index(typeid(c)));
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    b->slot_ = behaviours_.size();
-    behaviours_.push_back(b);
+    b->time_ = &engine_->time();
+    for (std::size_t k = 0; k < kSteps; ++k) {
+      b->step_slots_[k] = steps_[k].size();
+      steps_[k].push_back(b);
+    }
   }
   SceneObject& o = *c.object_;
   if (!o.alive_) return;
@@ -227,10 +230,12 @@ void Scene::run_destructions() {
     if (SceneObject* o = ref.get()) destroy_now(*o);
   }
   std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.object; });
-  if (behaviours_dirty_) {
-    std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
-    behaviours_dirty_ = false;
+  for (std::size_t k = 0; k < kSteps; ++k) {
+    if (!steps_dirty_[k]) continue;
+    std::vector<Behaviour*>& list = steps_[k];
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->step_slots_[k] = i;
+    steps_dirty_[k] = false;
   }
 }
 
@@ -249,10 +254,8 @@ void Scene::destroy_now(SceneObject& root) {
     index_remove(by_name_, o->name_, o);
     index_remove(by_tag_, o->tag_, o);
     for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        behaviours_[b->slot_] = nullptr;
-        behaviours_dirty_ = true;
-      }
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+        for (std::size_t k = 0; k < kSteps; ++k) leave_step(*b, k);
     std::size_t slot = o->slot_;
     std::swap(objects_[slot], objects_.back());
     objects_[slot]->slot_ = slot;
@@ -266,12 +269,26 @@ void Scene::report(const std::exception& e, Component& where, const char* step) 
   engine_->log().errorf("{}: {}.{}: {}", where.object().path(), where.type_name(), step, e.what());
 }
 
+void Scene::leave_step(Behaviour& b, std::size_t k) {
+  if (b.step_slots_[k] == Behaviour::kNoSlot) return;
+  steps_[k][b.step_slots_[k]] = nullptr;
+  b.step_slots_[k] = Behaviour::kNoSlot;
+  steps_dirty_[k] = true;
+}
+
 template <class Step>
-void Scene::for_each_runnable(Step step, const char* step_name) {
-  const std::size_t n = behaviours_.size();  // behaviours added during the walk wait a frame
+void Scene::for_each_runnable(Step step, std::size_t k, const char* step_name) {
+  std::vector<Behaviour*>& list = steps_[k];
+  const std::size_t n = list.size();  // behaviours added during the walk wait a frame
+  const unsigned char bit = static_cast<unsigned char>(1u << k);
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (!b || !b->started_ || !b->notified_live_) continue;
+    Behaviour* b = list[i];
+    if (!b) continue;
+    if (b->unused_steps_ & bit) {  // its class has no such step: out of this list for good
+      leave_step(*b, k);
+      continue;
+    }
+    if (!b->started_ || !b->notified_live_) continue;
     try {
       step(*b);
     } catch (const std::exception& e) {
@@ -298,13 +315,13 @@ void Scene::run_pending_starts() {
 }
 
 void Scene::run_fixed_updates() {
-  for_each_runnable([](Behaviour& b) { b.fixed_update(); }, "fixed_update");
+  for_each_runnable([](Behaviour& b) { b.fixed_update(); }, kFixedStepList, "fixed_update");
 }
 void Scene::run_updates() {
-  for_each_runnable([](Behaviour& b) { b.update(); }, "update");
+  for_each_runnable([](Behaviour& b) { b.update(); }, kUpdateStepList, "update");
 }
 void Scene::run_late_updates() {
-  for_each_runnable([](Behaviour& b) { b.late_update(); }, "late_update");
+  for_each_runnable([](Behaviour& b) { b.late_update(); }, kLateStepList, "late_update");
 }
 
 // --- timelines ---

@@ -146,8 +146,12 @@ class Scene {
   void wake_and_refresh(const std::vector<SceneObject*>& changed);
   void destroy_now(SceneObject& object);
   void say_goodbye(SceneObject& object);  // on_disable and on_destroy of its components
+  // The per-frame steps' lists, in creation order; a behaviour whose class does not override
+  // a step leaves that list the first time it is seen there.
+  static constexpr std::size_t kUpdateStepList = 0, kFixedStepList = 1, kLateStepList = 2, kSteps = 3;
   template <class Step>
-  void for_each_runnable(Step step, const char* step_name);
+  void for_each_runnable(Step step, std::size_t k, const char* step_name);
+  void leave_step(Behaviour& b, std::size_t k);
   void report(const std::exception& e, Component& where, const char* step);
 
   Engine* engine_;
@@ -161,12 +165,12 @@ class Scene {
   ChildList roots_;                                    // scene order
   Index by_name_;
   Index by_tag_;
-  std::vector<Behaviour*> behaviours_;  // creation order; nullptr once gone
+  std::vector<Behaviour*> steps_[kSteps];  // nullptr once gone, closed at the end of the frame
   std::vector<Ref<Behaviour>> to_start_;
   std::priority_queue<DelayedCall, std::vector<DelayedCall>, std::greater<>> calls_;
   std::vector<std::unique_ptr<RunningSequence>> sequences_;
   std::vector<PendingDestroy> destroys_;
-  bool behaviours_dirty_ = false;
+  bool steps_dirty_[kSteps] = {};
 };
 
 }  // namespace mm

@@ -1,6 +1,7 @@
 #include "engine/core/scene_object.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/assert.hpp"
 #include "engine/core/scene.hpp"
@@ -79,7 +80,9 @@ void SceneObject::collect_hierarchy_changes(std::vector<SceneObject*>& changed, 
 void SceneObject::mark_pose_dirty() {
   world_dirty_ = true;
   ++pose_version_;
-  for (auto& c : components_) c->on_transform_changed();
+  if (pose_listeners_ != 0)
+    for (auto& c : components_)
+      if (c->pose_listener_) c->on_transform_changed();
   for (auto* c : children_.items()) c->mark_pose_dirty();
 }
 
@@ -111,16 +114,7 @@ void SceneObject::set_local_scale(glm::vec3 s) {
   mark_pose_dirty();
 }
 
-glm::vec3 SceneObject::position() const {
-  update_world();
-  return world_position_;
-}
-glm::quat SceneObject::rotation() const {
-  update_world();
-  return world_rotation_;
-}
-
-void SceneObject::set_position(glm::vec3 p) {
+void SceneObject::set_position_slow(glm::vec3 p) {
   if (parent_) {
     parent_->update_world();
     glm::vec3 s = parent_->world_scale_;
@@ -133,8 +127,17 @@ void SceneObject::set_position(glm::vec3 p) {
   mark_pose_dirty();
 }
 
-void SceneObject::set_rotation(glm::quat r) {
-  r = glm::normalize(r);
+namespace {
+// Callers mostly pass rotations they normalized already: a square root and a division saved
+// on every moving object, every frame.
+glm::quat unit(glm::quat r) {
+  const float d = glm::dot(r, r);
+  return std::abs(d - 1.0f) <= 1e-6f ? r : glm::normalize(r);
+}
+}  // namespace
+
+void SceneObject::set_rotation_slow(glm::quat r) {
+  r = unit(r);
   if (parent_) local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
   else local_rotation_ = r;
   mark_pose_dirty();
@@ -198,6 +201,7 @@ SceneObject* SceneObject::find_child(std::string_view name) const {
 Component& SceneObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
+  if (c.pose_listener_) ++pose_listeners_;
   components_.push_back(std::move(component));
   scene_->component_attached(c);
   return c;

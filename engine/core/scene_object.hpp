@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, own active flag, transform (local pose, parent, ordered children)
 // and its components. Objects belong to one scene and are made and destroyed through it.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ class ChildList {
     items_.clear();
     gaps_ = 0;
   }
+  bool empty() const { return items_.size() == gaps_; }
 
  private:
   void close_gaps() const;
@@ -68,10 +70,35 @@ class SceneObject : public Handleable {
   void set_local_position(glm::vec3 p);
   void set_local_rotation(glm::quat r);
   void set_local_scale(glm::vec3 s);
-  glm::vec3 position() const;
-  glm::quat rotation() const;
-  void set_position(glm::vec3 p);
-  void set_rotation(glm::quat r);
+  glm::vec3 position() const {
+    if (world_dirty_) update_world();
+    return world_position_;
+  }
+  glm::quat rotation() const {
+    if (world_dirty_) update_world();
+    return world_rotation_;
+  }
+  // Inline for the common case, a root object nothing listens to and nothing hangs from (an
+  // enemy moving itself every frame); the rest goes through the full update.
+  void set_position(glm::vec3 p) {
+    if (plain_root()) {
+      local_position_ = p;
+      world_dirty_ = true;
+      ++pose_version_;
+      return;
+    }
+    set_position_slow(p);
+  }
+  void set_rotation(glm::quat r) {
+    const float d = glm::dot(r, r);  // callers mostly pass rotations they normalized already
+    if (plain_root() && std::abs(d - 1.0f) <= 1e-6f) {
+      local_rotation_ = r;
+      world_dirty_ = true;
+      ++pose_version_;
+      return;
+    }
+    set_rotation_slow(r);
+  }
   void set_pose(glm::vec3 p, glm::quat r);
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -120,6 +147,9 @@ class SceneObject : public Handleable {
   friend class ChildList;
   SceneObject(Scene& scene, std::string name, std::uint64_t order);
   void mark_pose_dirty();
+  bool plain_root() const { return !parent_ && pose_listeners_ == 0 && children_.empty(); }
+  void set_position_slow(glm::vec3 p);
+  void set_rotation_slow(glm::quat r);
   void update_world() const;
   void collect_hierarchy_changes(std::vector<SceneObject*>& changed, bool parent_active);
 
@@ -142,6 +172,7 @@ class SceneObject : public Handleable {
   mutable glm::vec3 world_scale_{1.0f};
   mutable bool world_dirty_ = true;
   std::uint64_t pose_version_ = 0;
+  int pose_listeners_ = 0;  // components that want on_transform_changed()
 
   SceneObject* parent_ = nullptr;
   ChildList children_;

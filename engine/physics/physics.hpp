@@ -42,6 +42,9 @@ class Collider : public Component {
 
   static void describe(TypeBuilder<Collider>& t);
 
+ protected:
+  Collider() { listen_to_pose(); }
+
  private:
   friend class PhysicsSystem;
   BodyId body_;

@@ -324,11 +324,12 @@ void GlRenderBackend::Impl::release_scaled_target() {
   scaled_size = glm::ivec2(0);
 }
 
-GlRenderBackend::GlRenderBackend(bool desktop_gl) : impl_(std::make_unique<Impl>()) {
+GlRenderBackend::GlRenderBackend(bool desktop_gl, const std::filesystem::path& shader_cache)
+    : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
   d.desktop = desktop_gl;
   std::string error;
-  d.program = gl::build_program(gl::lit_vertex_source(), gl::lit_fragment_source(), desktop_gl, &error);
+  d.program = gl::build_program(gl::lit_vertex_source(), gl::lit_fragment_source(), desktop_gl, &error, shader_cache);
   if (!d.program) throw std::runtime_error("render backend: " + error);
   auto uniform = [&](const char* name) { return glGetUniformLocation(d.program, name); };
   d.u_view_projection = uniform("u_view_projection");
@@ -341,7 +342,7 @@ GlRenderBackend::GlRenderBackend(bool desktop_gl) : impl_(std::make_unique<Impl>
   d.u_camera = uniform("u_camera");
   glGenBuffers(1, &d.instance_buffer);
   d.white = d.upload(Texture().pixels());
-  d.particles = std::make_unique<gl::ParticlePass>(desktop_gl);
+  d.particles = std::make_unique<gl::ParticlePass>(desktop_gl, shader_cache);
 }
 
 std::size_t GlRenderBackend::release_caches() {

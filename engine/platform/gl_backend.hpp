@@ -6,6 +6,7 @@
 // they became live. Cameras with a texture target render first, each into a framebuffer of
 // its own, kept by name (target_texture) for the UI to show. Needs a current GL context.
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -45,7 +46,8 @@ class CameraBlend {
 class GlRenderBackend : public RenderBackend {
  public:
   // Throws std::runtime_error with the compiler's log when the shaders do not build.
-  explicit GlRenderBackend(bool desktop_gl);
+  // shader_cache: where linked programs are kept between runs (empty: compiled every start).
+  explicit GlRenderBackend(bool desktop_gl, const std::filesystem::path& shader_cache = {});
   ~GlRenderBackend() override;
 
   void set_viewport(glm::ivec2 pixels);

@@ -8,9 +8,9 @@
 
 namespace mm::gl {
 
-ParticlePass::ParticlePass(bool desktop) {
+ParticlePass::ParticlePass(bool desktop, const std::filesystem::path& shader_cache) {
   std::string error;
-  program_ = build_program(particle_vertex_source(), particle_fragment_source(), desktop, &error);
+  program_ = build_program(particle_vertex_source(), particle_fragment_source(), desktop, &error, shader_cache);
   if (!program_) throw std::runtime_error("particle shader: " + error);
   u_view_projection_ = glGetUniformLocation(program_, "u_view_projection");
   u_right_ = glGetUniformLocation(program_, "u_right");

@@ -1,5 +1,6 @@
 #pragma once
 // The GL backend's particle pass and its texture render targets (internal to engine/platform).
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 
@@ -14,7 +15,8 @@ namespace mm::gl {
 // the emitter asks, depth-tested against what is drawn already and writing no depth.
 class ParticlePass {
  public:
-  explicit ParticlePass(bool desktop);  // throws std::runtime_error when the shaders fail
+  // Throws std::runtime_error when the shaders fail; shader_cache as build_program's.
+  explicit ParticlePass(bool desktop, const std::filesystem::path& shader_cache = {});
   ~ParticlePass();
   ParticlePass(const ParticlePass&) = delete;
   ParticlePass& operator=(const ParticlePass&) = delete;

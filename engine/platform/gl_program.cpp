@@ -1,6 +1,14 @@
 #include "engine/platform/gl_program.hpp"
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <system_error>
 #include <vector>
+
+#include <fmt/format.h>
 
 namespace mm::gl {
 
@@ -27,9 +35,80 @@ GLuint compile(GLenum kind, const std::string& source, std::string* error) {
   return 0;
 }
 
+std::string gl_string(GLenum name) {
+  const auto* s = reinterpret_cast<const char*>(glGetString(name));
+  return s ? s : "";
+}
+
+// The cache file of a program: named by a hash of both sources and of the driver that built
+// it, so a changed shader or an updated driver never loads an old binary.
+std::filesystem::path cache_file(const std::filesystem::path& dir, const std::string& vs, const std::string& fs) {
+  const std::size_t h = std::hash<std::string>{}(vs + '\0' + fs + '\0' + gl_string(GL_VENDOR) + '\0' +
+                                                 gl_string(GL_RENDERER) + '\0' + gl_string(GL_VERSION));
+  return dir / fmt::format("program-{:016x}.bin", static_cast<std::uint64_t>(h));
+}
+
+bool binaries_supported() {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  return formats > 0;
+}
+
+// File layout: the binary format (4 bytes, native order), then the binary.
+GLuint load_cached(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return 0;
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() <= sizeof(GLenum)) return 0;
+  GLenum format = 0;
+  std::memcpy(&format, bytes.data(), sizeof format);
+  GLuint program = glCreateProgram();
+  glProgramBinary(program, format, bytes.data() + sizeof format, static_cast<GLsizei>(bytes.size() - sizeof format));
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return program;
+  glDeleteProgram(program);
+  while (glGetError() != GL_NO_ERROR) {}  // a refused binary is no error of the frame's
+  return 0;
+}
+
+// Best effort: a folder that cannot be written only means the next start compiles again.
+void store_cached(GLuint program, const std::filesystem::path& file) {
+  GLint length = 0;
+  glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0) return;
+  std::vector<char> bytes(sizeof(GLenum) + static_cast<std::size_t>(length));
+  GLenum format = 0;
+  GLsizei written = 0;
+  glGetProgramBinary(program, length, &written, &format, bytes.data() + sizeof format);
+  if (written <= 0) return;
+  std::memcpy(bytes.data(), &format, sizeof format);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path temp = file.string() + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    out.write(bytes.data(), static_cast<std::streamsize>(sizeof format + static_cast<std::size_t>(written)));
+    if (!out) return;
+  }
+  std::filesystem::rename(temp, file, ec);  // whole files only: a crash mid-write leaves a .part
+}
+
 }  // namespace
 
-GLuint build_program(const char* vertex, const char* fragment, bool desktop, std::string* error) {
+GLuint build_program(const char* vertex, const char* fragment, bool desktop, std::string* error,
+                     const std::filesystem::path& cache_dir, bool* from_cache) {
+  if (from_cache) *from_cache = false;
+  const bool cached = !cache_dir.empty() && binaries_supported();
+  std::filesystem::path file;
+  if (cached) {
+    file = cache_file(cache_dir, with_version(vertex, desktop), with_version(fragment, desktop));
+    if (GLuint program = load_cached(file)) {
+      if (from_cache) *from_cache = true;
+      return program;
+    }
+  }
   GLuint vs = compile(GL_VERTEX_SHADER, with_version(vertex, desktop), error);
   if (!vs) return 0;
   GLuint fs = compile(GL_FRAGMENT_SHADER, with_version(fragment, desktop), error);
@@ -38,6 +117,7 @@ GLuint build_program(const char* vertex, const char* fragment, bool desktop, std
     return 0;
   }
   GLuint program = glCreateProgram();
+  if (cached) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
@@ -45,7 +125,10 @@ GLuint build_program(const char* vertex, const char* fragment, bool desktop, std
   glDeleteShader(fs);
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
+  if (ok == GL_TRUE) {
+    if (cached) store_cached(program, file);
+    return program;
+  }
   char log[1024] = {};
   glGetProgramInfoLog(program, sizeof log, nullptr, log);
   if (error) *error = std::string("shader link: ") + log;
@@ -64,50 +147,52 @@ layout(location = 3) in mat4 a_model;
 layout(location = 7) in vec4 a_colour;
 layout(location = 8) in vec3 a_emission;
 uniform mat4 u_view_projection;
-out vec3 v_world;
+uniform float u_fog_density;  // per metre
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 out vec3 v_emission;
+out float v_fog;  // fog density x depth along the view: linear, so exact between vertices
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   mat3 m = mat3(a_model);
   vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  v_world = world.xyz;
   v_normal = m * (a_normal / max(s2, vec3(1e-8)));
   v_uv = a_uv;
   v_colour = a_colour;
   v_emission = a_emission;
   gl_Position = u_view_projection * world;
+  v_fog = u_fog_density * gl_Position.w;  // w: the depth in front of a perspective camera
 }
 )";
 }
 
-// World positions and the fog distance are highp: a mediump float (16 bits on many GPUs and
-// in Mesa's software renderer) overflows once a squared distance passes 65504, i.e. beyond
-// about 256 m, and the fog of a far surface turned into NaN, drawn black. Colours stay mediump.
+// Fog: exp(-density x depth), the depth along the view rather than the straight distance
+// (the same straight ahead, a little less toward the corners), so it comes from the vertex
+// shader as a linear value and needs no distance per pixel; the curve is 1 / (1 + x + x^2/2 +
+// x^3/6), within 0.03 of exp(-x) everywhere, a few multiplies where exp() costs a software
+// renderer a polynomial per pixel. highp: x grows past what 16 bits hold far away.
 const char* lit_fragment_source() {
   return R"(
 precision mediump float;
-in highp vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in vec3 v_emission;
+in highp float v_fog;
 uniform sampler2D u_texture;
 uniform vec3 u_light_direction;  // where the light travels, unit length
 uniform vec3 u_light_colour;     // colour x intensity
 uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
-uniform highp float u_fog_density;  // per metre
-uniform highp vec3 u_camera;
 out vec4 o_colour;
 void main() {
   vec4 albedo = texture(u_texture, v_uv) * v_colour;
   vec3 n = normalize(v_normal);
   float diffuse = max(dot(n, -u_light_direction), 0.0);
   vec3 lit = albedo.rgb * (u_ambient + u_light_colour * diffuse) + v_emission;
-  highp float fog = u_fog_density > 0.0 ? exp(-u_fog_density * distance(v_world, u_camera)) : 1.0;
+  highp float x = max(v_fog, 0.0);
+  float fog = 1.0 / (1.0 + x * (1.0 + x * (0.5 + x * (1.0 / 6.0))));
   o_colour = vec4(mix(u_fog_colour, lit, fog), albedo.a);
 }
 )";

@@ -1,6 +1,7 @@
 #pragma once
 // Shader programs for the GL backend (internal to engine/platform). Sources are GLSL ES 3.00;
 // on a desktop core context the version line becomes "#version 330 core".
+#include <filesystem>
 #include <string>
 
 #include <GLES3/gl3.h>
@@ -17,8 +18,12 @@ enum Attribute : GLuint {
   kEmission = 8,
 };
 
-// Compiles and links; 0 with the compiler's log in `error` when it fails.
-GLuint build_program(const char* vertex, const char* fragment, bool desktop, std::string* error);
+// Compiles and links; 0 with the compiler's log in `error` when it fails. With a cache folder,
+// and where the driver hands out program binaries, the linked program is kept there (one file
+// per sources and driver version) and the next start loads it instead of compiling; a file
+// the driver refuses is compiled over. `from_cache` (optional) tells which way it went.
+GLuint build_program(const char* vertex, const char* fragment, bool desktop, std::string* error,
+                     const std::filesystem::path& cache_dir = {}, bool* from_cache = nullptr);
 
 // Particles: instanced camera-facing squares, a soft round spot each (internal slots below).
 enum ParticleAttribute : GLuint {

@@ -133,7 +133,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformDef& def, std::string* 
   impl->debug_key = SDL_GetKeyFromName(def.debug_key.c_str());
   try {
     impl->input = std::make_shared<SdlInput>(impl->window, def.keyboard, def.gamepad);
-    impl->renderer = std::make_shared<GlRenderBackend>(impl->desktop);
+    impl->renderer = std::make_shared<GlRenderBackend>(impl->desktop, def.shader_cache);
   } catch (const std::exception& e) {
     return fail(e.what());
   }
@@ -224,6 +224,12 @@ glm::ivec2 Platform::drawable_size() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return {w, h};
+}
+
+double Platform::refresh_hz() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(impl_->window, &mode) != 0) return 0.0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0.0;
 }
 
 bool Platform::desktop_gl() const { return impl_->desktop; }

@@ -59,6 +59,7 @@ struct PlatformDef {
   // Pixels per inch the UI is laid out for (UILayout::set_dpi); 0 asks the display. A desktop
   // window can pretend to be a phone's screen with its size and this.
   float dpi = 0.0f;
+  std::filesystem::path shader_cache;  // linked shader programs kept between runs; empty: none
 };
 
 // What the last presented frames cost; shown by the frame-time overlay. Both rates come
@@ -113,6 +114,7 @@ class Platform {
   bool screenshot(const std::filesystem::path& path, std::string* error = nullptr);
 
   glm::ivec2 drawable_size() const;    // pixels
+  double refresh_hz() const;           // the window's display mode; 0 when it does not say
   bool desktop_gl() const;             // true when ES 3.0 was unavailable
   std::string gl_description() const;  // "OpenGL ES 3.2 Mesa ... (llvmpipe ...)"
   bool sound_device() const;           // false when sound plays into the dummy driver or nowhere

@@ -106,5 +106,55 @@ TEST_F(FrameOrder, DisabledBehavioursGetNoStepsAndStartOnlyWhenEnabled) {
   EXPECT_EQ(journal(), (std::vector<std::string>{"a:enable", "a:start", "a:update", "a:late"}));
 }
 
+// Behaviours that override only some per-frame steps: each step still runs every behaviour
+// that has it, in creation order, also after the others left that step's list and after one
+// of them was destroyed.
+class OnlyUpdate : public Behaviour {
+ public:
+  std::string label;
+  void update() override { journal().push_back(label + ":update"); }
+};
+class OnlyLate : public Behaviour {
+ public:
+  std::string label;
+  void late_update() override { journal().push_back(label + ":late"); }
+};
+
+TEST_F(FrameOrder, PartialStepsRunInCreationOrderAcrossFramesAndRemovals) {
+  register_component_type<OnlyUpdate, Behaviour>("OnlyUpdate");
+  register_component_type<OnlyLate, Behaviour>("OnlyLate");
+  start([&](Scene& s) {
+    for (const char* name : {"U1", "L1", "P", "U2", "L2"}) {
+      SceneObject& o = s.create_inert(name);
+      std::string label(name);
+      if (label[0] == 'U') o.add_component<OnlyUpdate>().label = label;
+      else if (label[0] == 'L') o.add_component<OnlyLate>().label = label;
+      else add_probe(o, "p");
+    }
+  });
+  frames(1, 0.0);
+  const std::vector<std::string> all{"U1:update", "p:update", "U2:update", "L1:late", "p:late", "L2:late"};
+  for (int frame = 0; frame < 3; ++frame) {  // the second and later frames run from the shortened lists
+    journal().clear();
+    frames(1, 0.0);
+    EXPECT_EQ(journal(), all) << "frame " << frame;
+  }
+  engine.scene()->destroy(*engine.scene()->find_path("U1"));
+  engine.scene()->destroy(*engine.scene()->find_path("L2"));
+  frames(1, 0.0);  // U1 and L2 still ran this frame; they go at its end
+  journal().clear();
+  frames(2, 0.0);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"p:update", "U2:update", "L1:late", "p:late", "p:update", "U2:update",
+                                                 "L1:late", "p:late"}));
+  // One added later joins at the end of the lists it has.
+  SceneObject& late = engine.scene()->create_inert("U3");
+  late.add_component<OnlyUpdate>().label = "U3";
+  engine.scene()->bring_to_life(late);
+  frames(1, 0.0);
+  journal().clear();
+  frames(1, 0.0);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"p:update", "U2:update", "U3:update", "L1:late", "p:late"}));
+}
+
 }  // namespace
 }  // namespace mm::test

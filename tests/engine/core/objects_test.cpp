@@ -184,6 +184,30 @@ TEST_F(Objects, ReparentingKeepsTheWorldPose) {
   EXPECT_NEAR(glm::distance(p.forward(), vec3(1, 0, 0)), 0.0f, 1e-5f);
 }
 
+// Setting a pose takes the same result whichever way the object stands: a lone root, a root
+// with a child (which follows it), a child; and after the child leaves, the lone root again.
+TEST_F(Objects, SetPoseNormalizesAndMovesChildrenForEveryKindOfObject) {
+  Scene& s = start([](Scene& s) {
+    s.create_inert("Lone");
+    SceneObject& parent = s.create_inert("Parent");
+    s.create_inert("Child", &parent).set_local_position({0, 0, 1});
+  });
+  const glm::quat half_turn = quat_from_euler_degrees({0, 180, 0});
+  for (const char* path : {"Lone", "Parent", "Parent/Child", "Parent"}) {
+    SceneObject& o = *s.find_path(path);
+    const std::uint64_t version = o.pose_version();
+    o.set_rotation(half_turn * 3.0f);  // not unit length: stored normalized
+    o.set_position({5, 1, 0});
+    EXPECT_NEAR(glm::length(o.rotation()), 1.0f, 1e-6f) << path;
+    EXPECT_NEAR(std::abs(glm::dot(o.rotation(), half_turn)), 1.0f, 1e-5f) << path;
+    EXPECT_NEAR(glm::distance(o.position(), vec3(5, 1, 0)), 0.0f, 1e-5f) << path;
+    EXPECT_GT(o.pose_version(), version) << path;
+    if (SceneObject* child = s.find_path("Parent/Child"); child && &o == s.find_path("Parent"))
+      EXPECT_NEAR(glm::distance(child->position(), vec3(5, 1, -1)), 0.0f, 1e-5f) << "its child, turned round";
+    if (std::string(path) == "Parent/Child") ASSERT_TRUE(o.set_parent(nullptr));
+  }
+}
+
 // A parent that would make a cycle, or one in another scene, is a programming error.
 struct BadParent {
   const char* what;                                                // the test name's last part
