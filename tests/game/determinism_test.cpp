@@ -1,5 +1,7 @@
 // The same seed and the same input give the same run: a hash of every object's pose after a
 // scripted drive through the play scene, taken twice.
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -62,6 +64,8 @@ TEST(Determinism, TheSameInputGivesTheSameRunBitForBit) {
   std::uint64_t first = run_and_hash();
   std::uint64_t second = run_and_hash();
   EXPECT_EQ(first, second);
+  // Printed so that runs on two processors can be compared (scripts/test-arm64 does).
+  std::printf("determinism hash: %016" PRIx64 "\n", first);
 }
 
 }  // namespace
