@@ -79,6 +79,8 @@ TEST_F(RealSceneRender, PlaySceneDrawsThroughAnEs3Context) {
   const auto* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
   ASSERT_NE(glsl, nullptr);
   EXPECT_EQ(std::string(glsl).rfind("OpenGL ES GLSL ES 3.", 0), 0u) << glsl;
+  RecordProperty("gl", version);  // in --gtest_output=xml reports
+  RecordProperty("glsl", glsl);
 
   for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
   load("GamePlay");
