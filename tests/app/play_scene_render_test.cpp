@@ -94,6 +94,30 @@ TEST_F(RealSceneRender, PlaySceneDrawsThroughAnEs3Context) {
   EXPECT_GT(p.share(0.0f, 0.0f, 1.0f, 0.08f, sky), 0.05) << "sky along the top";
 }
 
+// Where ES is unavailable the platform falls back to a desktop core context, and the same
+// renderer draws the same scene there.
+class DesktopFallbackRender : public RealSceneRender {
+ protected:
+  static void SetUpTestSuite() { open_platform(true); }
+};
+
+TEST_F(DesktopFallbackRender, PlaySceneDrawsThroughTheDesktopContext) {
+  EXPECT_TRUE(platform_->desktop_gl());
+  const std::string version = platform_->gl_description();
+  EXPECT_EQ(version.find("OpenGL ES"), std::string::npos) << version;
+  RecordProperty("gl", version);
+
+  for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
+  load("GamePlay");
+  frames(8);
+  Picture p = shot("play_desktop");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_EQ(p.width, kWidth);
+  EXPECT_GT(p.share(0.46f, 0.45f, 0.54f, 0.62f, robot_red), 0.2) << "the robot in the middle";
+  EXPECT_GT(p.share(0.35f, 0.88f, 0.65f, 1.0f, asphalt), 0.8) << "the ground below";
+  EXPECT_GT(p.share(0.0f, 0.0f, 1.0f, 0.08f, sky), 0.05) << "sky along the top";
+}
+
 TEST_F(RealSceneRender, MainMenuShowsTheSettingsButtonAndItsPanel) {
   load("MainMenu");
   frames(2);
