@@ -50,13 +50,13 @@ struct PlatformDef {
   bool fullscreen = false;  // the desktop's resolution
   bool resizable = true;
   bool vsync = true;
+  bool desktop_gl_only = false;  // skip the ES 3.0 attempt: the desktop fallback, for its tests
   std::string title = "Metromorph";
   std::vector<KeyBinding> keyboard = default_keyboard_bindings();
   std::vector<KeyBinding> gamepad = default_gamepad_bindings();
   std::string overlay_key = "F3";  // toggles the frame-time overlay
   std::string debug_key = "F1";    // toggles the debug overlay (scene tree, timelines, console)
   bool sound = true;               // false: no audio device is opened
-  bool desktop_gl_only = false;    // skip the ES 3.0 attempt: the desktop fallback, for its tests
 };
 
 // What the last presented frames cost; shown by the frame-time overlay. Both rates come
