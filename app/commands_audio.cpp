@@ -2,6 +2,7 @@
 
 #include "app/command_args.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
 
 namespace mm {
 
@@ -16,6 +17,14 @@ void add_audio_commands(ScenarioRunner& runner) {
     bool playing = source->is_playing();
     std::string found = playing ? "playing" : source->is_paused() ? "paused" : "stopped";
     r.expect(playing == want_playing, a[0].text + " sound " + a[1].text, found);
+  });
+  runner.add_command("expect audio", [](ScenarioRunner& r, const ScenarioRunner::Args& a) {
+    const char* usage = "expect audio suspended|running";
+    arg::need(a, 1, usage);
+    bool want_suspended = arg::word(a[0], {"suspended", "running"}, usage) == 0;
+    const auto* audio = r.engine().system<AudioSystem>();
+    if (!audio) throw ScenarioError("the engine has no sound system");
+    r.expect(audio->suspended() == want_suspended, "audio " + a[0].text, audio->suspended() ? "suspended" : "running");
   });
 }
 

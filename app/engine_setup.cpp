@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "app/commands_ads.hpp"
+#include "app/commands_app.hpp"
 #include "app/commands_audio.hpp"
 #include "app/commands_input.hpp"
 #include "app/commands_physics.hpp"
+#include "app/commands_screen.hpp"
 #include "app/commands_view.hpp"
 #include "app/commands_weapons.hpp"
 #include "app/game_types.hpp"
@@ -82,7 +84,9 @@ void install_systems(Engine& engine, const EngineSetup& setup) {
 void add_all_commands(ScenarioRunner& runner) {
   add_physics_commands(runner);
   add_audio_commands(runner);
+  add_app_commands(runner);
   add_input_commands(runner);
+  add_screen_commands(runner);
   add_ads_commands(runner);
   add_weapons_commands(runner);
   add_view_commands(runner);

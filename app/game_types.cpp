@@ -5,6 +5,7 @@
 #include "enemies/DamageManager.hpp"
 #include "enemies/EnemyHealthBar.hpp"
 #include "enemies/HealthBar.hpp"
+#include "enemies/HurtSound.hpp"
 #include "enemies/MoveRandomly.hpp"
 #include "enemies/SpawnerEnemy.hpp"
 #include "engine/data/registry.hpp"
@@ -25,6 +26,7 @@
 #include "objectives/Checkpoint.hpp"
 #include "objectives/Dattach.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
+#include "objectives/LevelGoal.hpp"
 #include "objectives/MissionPopup.hpp"
 #include "objectives/Objective.hpp"
 #include "objectives/OpenScene.hpp"
@@ -65,6 +67,7 @@ void register_game_types() {
   register_type<GamePlayHandlerCity, Behaviour>("GamePlayHandlerCity");
   register_type<LoadLevel, Behaviour>("LoadLevel");
   register_type<ScoreCount, Behaviour>("ScoreCount");
+  register_type<LevelGoal, Behaviour>("LevelGoal");
   register_type<MissionPopup, Behaviour>("MissionPopup");
   register_type<Objective, Behaviour>("Objective");
   register_type<TimeRequiredScript, Behaviour>("TimeRequiredScript");
@@ -85,6 +88,7 @@ void register_game_types() {
   register_type<ObjectRotation, Behaviour>("ObjectRotation");
   register_type<OpenScene, Behaviour>("OpenScene");
   register_type<HealthBar, Behaviour>("HealthBar");
+  register_type<HurtSound, Behaviour>("HurtSound");
   register_type<AILook, Behaviour>("AILook");
   register_type<Dattach, Behaviour>("Dattach");
   register_type<SimpleMove, Behaviour>("SimpleMove");

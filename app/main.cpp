@@ -10,6 +10,7 @@
 
 #include "app/console.hpp"
 #include "app/engine_setup.hpp"
+#include "app/pilot.hpp"
 #include "app/scenario.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
@@ -29,9 +30,13 @@ struct Options {
   std::string screenshot;
   std::string size = "1280x720";
   bool fullscreen = false;
+  float dpi = 0.0f;  // 0: the display's
   std::uint64_t seed = 0;
   long frames = 0;  // 0: until quit (window), 600 (headless without a script)
   bool quiet = false;
+  bool autoplay = false;
+  std::string levels;       // --level N or --levels A-B
+  double frame_time = 0.0;  // s per frame of a headless run; 0: 1/60
 };
 
 // A fresh folder for a scenario's store, removed when the run ends.
@@ -98,6 +103,7 @@ bool window_def(const Options& o, mm::PlatformDef& def) {
     return false;
   }
   def.fullscreen = o.fullscreen;
+  def.dpi = o.dpi;
   return true;
 }
 
@@ -167,6 +173,41 @@ int run_headless(const Options& o) {
   return engine.log().count(mm::LogLevel::Error) == 0 ? 0 : 1;
 }
 
+// The demo pilot without a window: frames at a fixed frame time until it has played its levels.
+// Progress goes to a fresh folder unless --data-dir names one, so every run starts alike.
+int run_pilot_headless(const Options& o, const mm::PilotPlan& plan) {
+  TempFolder temp;
+  std::filesystem::path folder = o.data_dir.empty() ? temp.path : std::filesystem::path(o.data_dir);
+  // The pilot prints the flow and relays the log's warnings and errors into it.
+  mm::Engine engine(mm::EngineConfig{o.seed, false});
+  mm::install_content(engine, o.content_dir);
+  auto store = open_store(folder, engine);
+  engine.set_store(store.get());
+  log_urls(engine);
+  mm::install_systems(engine, mm::EngineSetup{true});
+  mm::Pilot& pilot = mm::attach_pilot(engine, plan, std::cout);
+  const double dt = o.frame_time > 0.0 ? o.frame_time : 1.0 / 60.0;
+  // Enough for every level to run to its give-up time, and the menus between them.
+  const long cap =
+      o.frames > 0 ? o.frames
+                   : static_cast<long>((plan.last_level - plan.first_level + 1) * (plan.give_up_after + 120.0) / dt);
+  long frame = 0;
+  for (; frame < cap && !pilot.finished() && !engine.quit_requested(); ++frame) engine.frame(dt);
+  if (!pilot.finished()) {
+    std::cout << "pilot: stopped after " << frame << " frames, before the last level's end\n";
+    return 1;
+  }
+  return engine.log().count(mm::LogLevel::Error) == 0 ? 0 : 1;
+}
+
+bool pilot_plan(const Options& o, mm::PilotPlan& plan) {
+  if (o.levels.empty()) return true;  // level 1
+  std::string error;
+  if (mm::parse_pilot_levels(o.levels, plan, error)) return true;
+  std::cerr << "metromorph: " << error << "\n";
+  return false;
+}
+
 int run_window(const Options& o) {
   if (!has_display()) {
     std::cerr << "metromorph: there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -174,8 +215,15 @@ int run_window(const Options& o) {
                  "  metromorph --headless                 runs the first scene for --frames frames\n"
                  "  metromorph --script FILE              runs a scenario (see tests/scenarios/)\n"
                  "  SDL_VIDEODRIVER=offscreen metromorph --screenshot out.png --frames 60\n"
-                 "                                        renders with the software renderer into a PNG\n";
-    return 2;
+                 "                                        renders with the software renderer into a PNG\n"
+                 "  metromorph --autoplay --headless --levels 1-10\n"
+                 "                                        the demo pilot plays levels 1 to 10\n"
+                 "Here is the demo pilot playing level 1 headless:\n"
+              << std::flush;
+    mm::PilotPlan plan;
+    if (!pilot_plan(o, plan)) return 2;
+    int status = run_pilot_headless(o, plan);
+    return status;
   }
   mm::PlatformDef def;
   if (!window_def(o, def)) return 2;
@@ -189,20 +237,34 @@ int run_window(const Options& o) {
   {
     mm::Engine engine(mm::EngineConfig{o.seed, !o.quiet});
     mm::install_content(engine, o.content_dir);
-    auto store = open_store(data_folder(o), engine);
+    // The demo pilot plays on progress of its own: a player's saved game stays as it was.
+    TempFolder pilot_folder;
+    auto store = open_store(o.autoplay && o.data_dir.empty() ? pilot_folder.path : data_folder(o), engine);
     engine.set_store(store.get());
     engine.set_url_opener(mm::desktop_url_opener(engine.log()));
     platform->install(engine);
     mm::install_systems(engine, mm::EngineSetup{false});
     // Focus loss needs no wiring here: the platform reports it through the touch controls,
     // and a KeyShortcut with focusLost presses its button (the scene decides which).
-    if (!load_first_scene(engine, o)) return 1;
+    mm::PilotPlan plan;
+    if (!pilot_plan(o, plan)) return 2;
+    mm::Pilot* pilot = o.autoplay ? &mm::attach_pilot(engine, plan, std::cout) : nullptr;
+    if (!pilot && !load_first_scene(engine, o)) return 1;
     mm::LiveConsole console(engine, *store);  // the debug overlay's console (F1)
     platform->debug_overlay().set_console_hook([&console](const std::string& line) { return console.run(line); });
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    int background_frames = 0;
     for (long frame = 0; platform->pump_events() && !engine.quit_requested(); ++frame) {
+      // Out of sight, one frame runs (the pause button is pressed in it), then none until the
+      // app comes back; the time away counts as nothing.
+      background_frames = engine.in_background() ? background_frames + 1 : 0;
+      if (background_frames > 1) {
+        platform->wait_for_events(100);
+        last = Clock::now();
+        continue;
+      }
       auto now = Clock::now();
       // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a leap.
       double dt = o.screenshot.empty() ? std::min(0.1, std::chrono::duration<double>(now - last).count()) : 1.0 / 60.0;
@@ -218,7 +280,7 @@ int run_window(const Options& o) {
         }
       }
       platform->present();
-      if (last_frame) break;
+      if (last_frame || (pilot && pilot->finished())) break;
     }
     platform->debug_overlay().set_console_hook({});
   }  // the engine goes before the platform it is installed in
@@ -261,12 +323,30 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --frames) and quit");
   app.add_option("--size", o.size, "Window size WIDTHxHEIGHT (default 1280x720)");
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  app.add_option("--dpi", o.dpi, "Pixels per inch to lay the on-screen controls out for (default: the display's)")
+      ->check(CLI::Range(50.0, 2000.0));
   app.add_flag("--quiet", o.quiet, "Do not echo the debug log to the terminal");
+  app.add_flag("--autoplay", o.autoplay,
+               "The demo pilot plays (in the window, or headless with --headless) and prints each level's flow");
+  auto* level = app.add_option("--level", o.levels, "With --autoplay: play this level (1..10), started from its tile");
+  app.add_option("--levels", o.levels, "With --autoplay: play levels A-B one after another, e.g. 1-10")
+      ->excludes(level);
+  app.add_option("--frame-time", o.frame_time, "Seconds per frame of a headless pilot run (default 1/60)")
+      ->check(CLI::Range(0.001, 0.1));
   CLI11_PARSE(app, argc, argv);
 
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
   mm::register_all_types();
   if (!o.script.empty()) return script(o);
+  if (!o.levels.empty() && !o.autoplay) {
+    std::cerr << "metromorph: --level and --levels choose what the demo pilot plays; add --autoplay\n";
+    return 2;
+  }
+  if (o.autoplay && o.headless) {
+    mm::PilotPlan plan;
+    if (!pilot_plan(o, plan)) return 2;
+    return run_pilot_headless(o, plan);
+  }
   if (o.headless) return run_headless(o);
   return run_window(o);
 }

@@ -10,6 +10,7 @@
 #include "app/commands_builtin.hpp"
 #include "engine/data/json_text.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace mm {
 
@@ -198,6 +199,8 @@ glm::ivec2 ScenarioRunner::screen_size() const {
     glm::ivec2 s = screen_.size();
     if (s.x > 0 && s.y > 0) return s;
   }
+  // Headless, the UI's screen (`screen` sets it).
+  if (const auto* ui = engine_.system<UISystem>()) return glm::ivec2(ui->layout().screen_size());
   return kHeadlessScreen;
 }
 

@@ -53,6 +53,11 @@
 //   damage TARGET AMOUNT                "ApplyDamage" with that amount and no owner, as a hit
 // audio
 //   expect sound TARGET playing|stopped   the first AudioSource on TARGET; paused is stopped
+//   expect audio suspended|running      the whole output (suspended in the background)
+// app (what the operating system tells the app, handed to the engine at once)
+//   app background|foreground           out of sight (the level pauses, the sound stops), back
+//   app low-memory                      drop what can be made again (GPU and sound caches)
+//   app terminating                     about to be ended by the system
 // input (applied at the input step of the next frame; X Y are screen pixels from the
 // bottom-left corner, y up)
 //   key down|up NAME                    axis NAME VALUE (Horizontal, Vertical)
@@ -61,6 +66,12 @@
 //   tap TARGET                          pointer down and up at the centre of the object's UIRect
 //                                       on the screen: whatever is on top there takes it
 //   focus lost                          the window loses the input focus, as the platform reports
+// screen
+//   screen WIDTHxHEIGHT DPI             the screen a headless run lays the UI out on (pixels,
+//                                       pixels per inch); taps and projections use it
+//   expect touch-targets MIN_MM         every control a tap can reach now lies on the screen, is
+//                                       MIN_MM or more each way and covers no other; prints the
+//                                       smallest
 // ads
 //   expect ads REQUEST...               exactly the ad requests since the last `expect ads`, in
 //                                       order; none after it means no request. REQUEST is one
@@ -158,7 +169,7 @@ class ScenarioRunner {
   void set_screen(Screen screen) { screen_ = std::move(screen); }
   const Screen& screen() const { return screen_; }
   bool has_window() const { return static_cast<bool>(screen_.screenshot); }
-  glm::ivec2 screen_size() const;  // the window's drawn frame, else kHeadlessScreen
+  glm::ivec2 screen_size() const;  // the window's drawn frame, else the UI's screen (kHeadlessScreen)
   double frame_time() const { return frame_time_; }
   void set_frame_time(double seconds) { frame_time_ = seconds; }
   // Log lines from this serial on are the ones `expect log` has not looked at yet.

@@ -11,6 +11,14 @@
 
 namespace mm {
 
+namespace {
+// Seconds of real frame time the loading panel shows before the load is asked for: its bar
+// visibly moves and its title types a few letters; the window then keeps that picture while
+// the next scene is built. Real time, so a paused game (time scale 0) still moves on.
+constexpr double kPanelShown = 0.4;
+constexpr int kPanelFrames = 2;  // at least this many frames drawn with the panel
+}  // namespace
+
 void LevelHandlerImpossible::start() {
   int unlocked = engine().store().get_int(keys::kCount1);
   // More completed levels than lock images: every lock there is goes.
@@ -23,11 +31,26 @@ void LevelHandlerImpossible::start() {
 }
 
 void LevelHandlerImpossible::choose(int level) {
-  mainloadings->set_active(true);
   if (level == 1) engine().set_time_scale(1);
-  engine().load_scene(scenes::kGamePlay);
-  // The load takes effect after this frame: the play scene's objects see the new number.
+  // Recorded now, before the load: the play scene's objects see the new number when created.
   levelNo1 = level;
+  load_behind_panel(scenes::kGamePlay);
+}
+
+void LevelHandlerImpossible::load_behind_panel(std::string_view scene) {
+  if (loading_) return;  // one load at a time: a second tap under the panel changes nothing
+  loading_ = true;
+  if (mainloadings) mainloadings->set_active(true);
+  start_sequence(load_when_shown(std::string(scene)));
+}
+
+Sequence LevelHandlerImpossible::load_when_shown(std::string scene) {
+  double shown = 0.0;
+  for (int frame = 0; frame < kPanelFrames || shown < kPanelShown; ++frame) {
+    co_await next_frame();
+    shown += engine().time().unscaled_delta;
+  }
+  engine().load_scene(scene);
 }
 
 void LevelHandlerImpossible::PlayUp() {
@@ -37,8 +60,7 @@ void LevelHandlerImpossible::PlayUp() {
 
 void LevelHandlerImpossible::BackToMainMenu() {
   engine().set_time_scale(1);
-  mainloadings->set_active(true);
-  engine().load_scene(scenes::kMainMenu);
+  load_behind_panel(scenes::kMainMenu);
 }
 
 void LevelHandlerImpossible::describe(TypeBuilder<LevelHandlerImpossible>& t) {

@@ -1,9 +1,14 @@
 #pragma once
 // The level-selection screen: hides one lock image per completed level, and its level buttons
-// record the chosen level and load the play scene.
+// record the chosen level and load the play scene. The loading panel comes up first and the
+// load is requested once it has been on screen for a moment (a load replaces the scene before
+// the frame is drawn, so a panel shown and loaded in the same frame would never be seen).
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
+#include "engine/core/sequence.hpp"
 #include "state/LevelHandlerImpossibleStatics.hpp"
 
 namespace mm {
@@ -31,6 +36,11 @@ class LevelHandlerImpossible : public Behaviour, public LevelHandlerImpossibleSt
 
  private:
   void choose(int level);
+  // Shows `mainloadings`, then requests the load of `scene` once it has been drawn.
+  void load_behind_panel(std::string_view scene);
+  Sequence load_when_shown(std::string scene);
+
+  bool loading_ = false;  // a load behind the panel is under way
 };
 
 }  // namespace mm

@@ -7,6 +7,7 @@
 #include "engine/data/registry.hpp"
 #include "engine/ui/widgets.hpp"
 #include "level/GamePlayHandlerCity.hpp"
+#include "objectives/LevelGoal.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
 namespace mm {
@@ -26,6 +27,7 @@ void ScoreCount::show_counter() { CountScore->text = counter_text(PlayerScore, R
 void ScoreCount::start() {
   PlayerScore = 0;
   Instance = this;
+  LevelGoal::apply_current(*this);
   show_counter();
 }
 

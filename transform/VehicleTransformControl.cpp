@@ -114,7 +114,16 @@ void VehicleTransformControl::road_to_robot(SceneObject& model, std::size_t inde
   call_later(&VehicleTransformControl::DisableVehicles, kRoadToRobot);
 }
 
+// A defeat destroys the form it wrecks, with the vehicle-to-robot model inside it; a way back
+// that started before is then over: the defeat has the screen, nothing is restored.
+bool VehicleTransformControl::forms_intact(const char* caller) {
+  if (Bus && Car && Hellicopter && BusToRobot && CarToRobot && HelliRobot) return true;
+  log().infof("{}: the vehicle was wrecked; nothing to transform back", caller);
+  return false;
+}
+
 void VehicleTransformControl::ActiveRobot() {
+  if (!forms_intact("ActiveRobot")) return;
   if (Bus->active_in_hierarchy()) {
     road_to_robot(*BusToRobot, kBus);
   } else if (Car->active_in_hierarchy()) {
@@ -140,6 +149,7 @@ void VehicleTransformControl::restore_robot(SceneObject& model) {
 }
 
 void VehicleTransformControl::DisableVehicles() {
+  if (!forms_intact("DisableVehicles")) return;
   if (Bus->active_in_hierarchy()) {
     Bus->set_active(false);
     restore_robot(*BusToRobot);

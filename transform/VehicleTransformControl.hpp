@@ -55,6 +55,7 @@ class VehicleTransformControl : public Behaviour, public VehicleTransformControl
   static void describe(TypeBuilder<VehicleTransformControl>& t);
 
  private:
+  bool forms_intact(const char* caller);
   void robot_to_vehicle(SceneObject& model, void (VehicleTransformControl::*second_half)());
   // The pose of the active "VehicleActive" marker, or false (with a warning) when there is none.
   bool marker_pose(glm::vec3& position, glm::quat& rotation, const char* caller);

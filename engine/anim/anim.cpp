@@ -3,6 +3,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/anim/part_morph.hpp"
 #include "engine/anim/simple_animation.hpp"
+#include "engine/anim/state_swing.hpp"
 #include "engine/data/registry.hpp"
 
 namespace mm {
@@ -17,6 +18,8 @@ void register_anim_types() {
   register_type<Animator, Component>("Animator");
   register_type<SimpleAnimation, Component>("SimpleAnimation");
   register_type<PartMorph, Behaviour>("PartMorph");
+  register_type<SwingState>("SwingState");
+  register_type<StateSwing, Behaviour>("StateSwing");
 }
 
 }  // namespace mm

@@ -16,7 +16,7 @@ double smoothstep(double f) { return f * f * (3.0 - 2.0 * f); }
 }  // namespace
 
 void PartPose::describe(TypeBuilder<PartPose>& t) {
-  t.field("position", &PartPose::position).field("rotation", &PartPose::rotation);
+  t.field("position", &PartPose::position).field("rotation", &PartPose::rotation).field("scale", &PartPose::scale);
 }
 
 void PartMorph::describe(TypeBuilder<PartMorph>& t) {
@@ -76,6 +76,8 @@ void PartMorph::apply(double fraction) {
     if (!part) continue;
     part->set_local_position(glm::mix(from[i].position, to[i].position, static_cast<float>(s)));
     part->set_local_rotation(glm::slerp(from[i].rotation, to[i].rotation, static_cast<float>(s)));
+    if (from[i].scale != glm::vec3(1.0f) || to[i].scale != glm::vec3(1.0f))
+      part->set_local_scale(glm::mix(from[i].scale, to[i].scale, static_cast<float>(s)));
   }
 }
 

@@ -6,7 +6,10 @@
 //
 //   { "type": "PartMorph", "duration": 3.7, "parts": ["Model/Arm", "Model/Leg"],
 //     "from": [ {"position": [0,1,0], "rotation": [0,0,0]}, ... ],
-//     "to":   [ {"position": [0,0.5,1], "rotation": [90,0,0]}, ... ] }
+//     "to":   [ {"position": [0,0.5,1], "rotation": [90,0,0], "scale": [2,1,2]}, ... ] }
+//
+// A part whose two poses both leave "scale" at 1 keeps the scale it has; otherwise its scale
+// is blended too (a wheel that grows out of a robot's knee).
 //
 // With play_on_enable (the default) it starts from the first pose each time it becomes live,
 // and that pose is applied at once. Parts without a pose in both lists are left alone (one
@@ -29,6 +32,7 @@ class TypeBuilder;
 struct PartPose {
   glm::vec3 position{0.0f};        // local, metres
   glm::quat rotation{1, 0, 0, 0};  // local; Euler degrees in files
+  glm::vec3 scale{1.0f};           // local
 
   static void describe(TypeBuilder<PartPose>& t);
 };

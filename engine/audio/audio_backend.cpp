@@ -13,6 +13,11 @@ void NullAudioBackend::set_listener(glm::vec3 position, glm::quat) {
   calls_.push_back(AudioCall{"listener", "", 0.0, position});
 }
 
+void NullAudioBackend::set_suspended(bool suspended) {
+  suspended_ = suspended;
+  calls_.push_back(AudioCall{suspended ? "suspend" : "wake", "", 0.0, glm::vec3(0.0f)});
+}
+
 void NullAudioBackend::record(const char* call, VoiceId voice, double value, glm::vec3 where) {
   auto it = labels_.find(voice);
   std::string label = it != labels_.end() ? it->second : "voice " + std::to_string(voice);

@@ -41,12 +41,17 @@ class AudioBackend {
   virtual void set_volume(VoiceId voice, float volume) = 0;
   virtual void set_position(VoiceId voice, glm::vec3 position) = 0;
   virtual void set_listener(glm::vec3 position, glm::quat rotation) = 0;
+  // The whole output stops (true) and goes on where it was (false): the app out of sight.
+  virtual void set_suspended(bool suspended) = 0;
+  // Frees sounds rendered for earlier voices (made again when next started); how many.
+  virtual std::size_t release_caches() { return 0; }
 };
 
 // One recorded backend call. value: volume for start and volume, pitch for pitch, else 0.
 // where: the position for position and listener calls.
 struct AudioCall {
-  std::string call;    // "start", "stop", "pause", "resume", "pitch", "volume", "position", "listener"
+  std::string call;    // "start", "stop", "pause", "resume", "pitch", "volume", "position", "listener",
+                       // "suspend", "wake",
   std::string source;  // label of the voice ("" for the listener)
   double value = 0.0;
   glm::vec3 where{0.0f};
@@ -62,6 +67,8 @@ class NullAudioBackend : public AudioBackend {
   void set_volume(VoiceId voice, float volume) override { record("volume", voice, volume); }
   void set_position(VoiceId voice, glm::vec3 position) override;
   void set_listener(glm::vec3 position, glm::quat rotation) override;
+  void set_suspended(bool suspended) override;
+  bool suspended() const { return suspended_; }
 
   const std::vector<AudioCall>& calls() const { return calls_; }
   // "start A", "stop A", ...: the calls as short lines, for readable test expectations.
@@ -73,6 +80,7 @@ class NullAudioBackend : public AudioBackend {
 
   std::vector<AudioCall> calls_;
   std::unordered_map<VoiceId, std::string> labels_;
+  bool suspended_ = false;
 };
 
 }  // namespace mm

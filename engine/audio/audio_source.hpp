@@ -73,7 +73,7 @@ class AudioSource : public Component {
 };
 
 // Marks the object the sound is heard from (usually on the camera). The last one to become
-// live is the listener.
+// live is the listener; when it stops being live, the one live before it is again.
 class AudioListener : public Component {
  public:
   void on_enable() override;

@@ -94,22 +94,35 @@ void AudioSystem::follow(Voice& v, const AudioSource& s) {
 }
 
 void AudioSystem::listener_enabled(AudioListener& l) {
-  listener_ = Ref<AudioListener>(l);
-  listener_sent_ = false;
+  listener_disabled(l);
+  listeners_.emplace_back(l);
 }
 
 void AudioSystem::listener_disabled(AudioListener& l) {
-  if (listener_.get() == &l) listener_.reset();
+  std::erase_if(listeners_, [&l](const Ref<AudioListener>& r) { return !r.get() || r.get() == &l; });
 }
 
 void AudioSystem::follow_listener() {
-  AudioListener* l = listener_.get();
-  if (!l) return;
+  std::erase_if(listeners_, [](const Ref<AudioListener>& r) { return !r.get(); });
+  if (listeners_.empty()) return;  // the backend keeps the last place it was told
+  AudioListener* l = listeners_.back().get();
   std::uint64_t version = l->object().pose_version();
-  if (listener_sent_ && version == listener_version_) return;
+  if (listener_sent_ && l == heard_from_ && version == listener_version_) return;
   listener_sent_ = true;
+  heard_from_ = l;
   listener_version_ = version;
   backend_->set_listener(l->object().position(), l->object().rotation());
+}
+
+void AudioSystem::app_event(Engine& engine, AppEvent event) {
+  if (event == AppEvent::Background || event == AppEvent::Foreground) {
+    suspended_ = event == AppEvent::Background;
+    backend_->set_suspended(suspended_);
+  }
+  if (event == AppEvent::LowMemory) {
+    std::size_t released = backend_->release_caches();
+    engine.log().infof("low memory: released {} rendered sounds (made again when next played)", released);
+  }
 }
 
 void AudioSystem::late_update(Engine&) {

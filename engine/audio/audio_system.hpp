@@ -38,6 +38,9 @@ class AudioSystem : public EngineSystem {
   std::size_t voice_count() const { return voices_.size(); }  // sources with a voice now
 
   void late_update(Engine& engine) override;
+  // Out of sight the output stops; back in sight it goes on.
+  void app_event(Engine& engine, AppEvent event) override;
+  bool suspended() const { return suspended_; }  // in the background: no sound at all
 
  private:
   friend class AudioSource;
@@ -68,8 +71,12 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Voice> voices_;
   float master_volume_ = 1.0f;
+  bool suspended_ = false;
   bool music_on_ = true;
-  Ref<AudioListener> listener_;
+  // Live listeners in the order they became live; the last is heard from. When it goes, the
+  // one before it takes over (the robot's camera again once the car's camera switches off).
+  std::vector<Ref<AudioListener>> listeners_;
+  const AudioListener* heard_from_ = nullptr;  // the listener last sent to the backend
   std::uint64_t listener_version_ = 0;
   bool listener_sent_ = false;
 };

@@ -111,6 +111,10 @@ void Engine::frame(double frame_time) {
   t = times.lap(Step::Late, t);
   if (scene_) scene_->run_destructions();
   t = times.lap(Step::Destroy, t);
+  if (pending_load_ && before_load_) {
+    for (auto& sys : systems_) sys->render(*this);
+    before_load_();
+  }
   apply_pending_load();
   t = times.lap(Step::Load, t);
   for (auto& s : systems_) s->render(*this);
@@ -213,6 +217,24 @@ bool Engine::open_url(std::string_view url) {
   std::string u(url);
   log_.infof("open_url: {}", u);
   return url_opener_(u);  // an opener that fails says why
+}
+
+const char* app_event_name(AppEvent event) {
+  switch (event) {
+    case AppEvent::Background: return "background";
+    case AppEvent::Foreground: return "foreground";
+    case AppEvent::LowMemory: return "low memory";
+    case AppEvent::Terminating: return "terminating";
+  }
+  return "?";
+}
+
+void Engine::app_event(AppEvent event) {
+  if (event == AppEvent::Background) in_background_ = true;
+  if (event == AppEvent::Foreground) in_background_ = false;
+  if (event == AppEvent::LowMemory) log_.warningf("app: the system is low on memory");
+  else log_.infof("app: {}", app_event_name(event));
+  for (auto& s : systems_) s->app_event(*this, event);
 }
 
 }  // namespace mm

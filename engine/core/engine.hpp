@@ -12,7 +12,10 @@
 //   6. timelines delayed calls and sequences that are due, in due order
 //   7. late      late_update() of behaviours, then systems' late step (cameras)
 //   8. destroy   deferred destructions that are due
-//   9. load      a requested scene load takes effect (the old scene is gone after this)
+//   9. load      a requested scene load takes effect (the old scene is gone after this);
+//                with a before-load hook (a window), the systems first draw the frame as it
+//                stands and the hook shows it: the panel that announced the load stays on
+//                screen while the next scene is built
 //  10. render    systems draw the frame
 #include <functional>
 #include <memory>
@@ -36,6 +39,16 @@ namespace mm {
 
 class Store;
 
+// What the operating system says about the app's life (a phone's application events; a
+// desktop window sends none of them).
+enum class AppEvent {
+  Background,   // about to go out of sight: the game pauses and goes quiet
+  Foreground,   // back in sight
+  LowMemory,    // the system is short of memory: drop what can be rebuilt
+  Terminating,  // about to be ended by the system
+};
+const char* app_event_name(AppEvent event);
+
 // A piece of the engine that takes part in the frame. Every hook is optional.
 class EngineSystem {
  public:
@@ -50,6 +63,8 @@ class EngineSystem {
   virtual void scene_loaded(Scene&) {}
   // Every object of the new scene has woken.
   virtual void scene_live(Scene&) {}
+  // An application event, between frames.
+  virtual void app_event(Engine&, AppEvent) {}
 };
 
 struct EngineConfig {
@@ -99,6 +114,9 @@ class Engine {
   // Replaces the running scene at once with one built elsewhere (tests, tools).
   void start_scene(std::unique_ptr<Scene> next);
   const std::optional<std::string>& pending_load() const { return pending_load_; }
+  // Runs in the load step, after the systems drew the outgoing scene's last frame and before
+  // a requested load takes effect (a window presents that frame). Empty: nothing is drawn.
+  void set_before_load(std::function<void()> hook) { before_load_ = std::move(hook); }
 
   // A copy of a template at a position and rotation, woken at once when active.
   Ref<SceneObject> instantiate(const Template& t, glm::vec3 position, glm::quat rotation,
@@ -125,6 +143,10 @@ class Engine {
   // (engine/platform/url_handler.hpp), or one that only logs for headless runs.
   bool open_url(std::string_view url);
   void set_url_opener(UrlOpener opener);
+  // Logs the event and hands it to every system in order. While in the background the program
+  // runs no frames after the one that pauses the game (see in_background()).
+  void app_event(AppEvent event);
+  bool in_background() const { return in_background_; }
   void quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
 
@@ -139,9 +161,11 @@ class Engine {
   Store* store_ = nullptr;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pending_load_;
+  std::function<void()> before_load_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   UrlOpener url_opener_;
   bool quit_requested_ = false;
+  bool in_background_ = false;
   std::uint64_t next_serial_ = 0;
   StepTimes step_times_;
 };

@@ -49,6 +49,12 @@ void InputSystem::poll(Engine& engine) {
   polled_frame_ = frame;
   controls_.begin_frame();
   for (auto& s : sources_) s->poll(controls_);
+  if (background_pending_) controls_.lose_focus();
+  background_pending_ = false;
+}
+
+void InputSystem::app_event(Engine&, AppEvent event) {
+  if (event == AppEvent::Background) background_pending_ = true;
 }
 
 const TouchControls& touch_controls(const Engine& engine) {

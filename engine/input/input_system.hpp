@@ -76,12 +76,16 @@ class InputSystem : public EngineSystem {
   // systems that read input in their own input step can make sure it is fresh.
   void poll(Engine& engine);
   void input(Engine& engine) override { poll(engine); }
+  // Going to the background loses the focus (what a focus-loss shortcut answers, the pause
+  // button) at the next input step.
+  void app_event(Engine& engine, AppEvent event) override;
 
  private:
   TouchControls controls_;
   std::vector<std::unique_ptr<InputSource>> sources_;
   ScriptInput* script_ = nullptr;
   std::optional<std::uint64_t> polled_frame_;
+  bool background_pending_ = false;
 };
 
 // The engine's touch controls; an idle state (nothing held, axes 0) when the engine has no

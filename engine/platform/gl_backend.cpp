@@ -344,14 +344,24 @@ GlRenderBackend::GlRenderBackend(bool desktop_gl) : impl_(std::make_unique<Impl>
   d.particles = std::make_unique<gl::ParticlePass>(desktop_gl);
 }
 
-GlRenderBackend::~GlRenderBackend() {
+std::size_t GlRenderBackend::release_caches() {
   Impl& d = *impl_;
+  std::size_t released = d.meshes.size() + d.textures.size();
   for (auto& [def, m] : d.meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vertices);
     glDeleteBuffers(1, &m.indices);
   }
   for (auto& [def, t] : d.textures) glDeleteTextures(1, &t);
+  d.meshes.clear();
+  d.textures.clear();
+  d.batches.clear();  // they point at the meshes
+  return released;
+}
+
+GlRenderBackend::~GlRenderBackend() {
+  Impl& d = *impl_;
+  release_caches();
   glDeleteTextures(1, &d.white);
   glDeleteBuffers(1, &d.instance_buffer);
   glDeleteProgram(d.program);

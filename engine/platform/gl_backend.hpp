@@ -51,6 +51,7 @@ class GlRenderBackend : public RenderBackend {
   void set_viewport(glm::ivec2 pixels);
   float screen_aspect() const override;
   void draw(const FrameView& frame) override;
+  std::size_t release_caches() override;
 
   int draw_calls() const;  // last frame
   int objects() const;     // last frame, summed over its views

@@ -34,6 +34,8 @@ class SharedRenderBackend : public RenderBackend {
  public:
   explicit SharedRenderBackend(std::shared_ptr<GlRenderBackend> b) : backend_(std::move(b)) {}
   void draw(const FrameView& frame) override { backend_->draw(frame); }
+  float screen_aspect() const override { return backend_->screen_aspect(); }
+  std::size_t release_caches() override { return backend_->release_caches(); }
 
  private:
   std::shared_ptr<GlRenderBackend> backend_;
@@ -148,6 +150,8 @@ Platform::~Platform() = default;
 void Platform::install(Engine& engine) {
   Impl& p = *impl_;
   p.engine = &engine;
+  // The frame that asked for a scene (its loading panel) shows while the next one is built.
+  engine.set_before_load([this] { present(); });
   InputSystem* input = engine.system<InputSystem>();
   if (!input) input = &engine.add_system(std::make_unique<InputSystem>());
   input->add_source(std::make_unique<SharedInput>(p.input));
@@ -243,8 +247,20 @@ void Platform::Impl::resized() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);
   renderer->set_viewport({w, h});
-  if (engine)
-    if (auto* ui = engine->system<UISystem>()) ui->layout().set_screen_size({float(w), float(h)});
+  if (!engine) return;
+  auto* ui = engine->system<UISystem>();
+  if (!ui) return;
+  ui->layout().set_screen_size({float(w), float(h)});
+  float dpi = def.dpi;
+  if (dpi <= 0.0f) {
+    // SDL reports the density in window units; a high-density drawable has more pixels.
+    float diagonal = 0.0f;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &diagonal, nullptr, nullptr) == 0 && ww > 0)
+      dpi = diagonal * float(w) / float(ww);
+  }
+  ui->layout().set_dpi(dpi);
 }
 
 // Sized in UI units like the rest of the UI, so it stays readable on a large window and

@@ -57,6 +57,9 @@ struct PlatformDef {
   std::string overlay_key = "F3";  // toggles the frame-time overlay
   std::string debug_key = "F1";    // toggles the debug overlay (scene tree, timelines, console)
   bool sound = true;               // false: no audio device is opened
+  // Pixels per inch the UI is laid out for (UILayout::set_dpi); 0 asks the display. A desktop
+  // window can pretend to be a phone's screen with its size and this.
+  float dpi = 0.0f;
 };
 
 // What the last presented frames cost; shown by the frame-time overlay. Both rates come
@@ -98,7 +101,11 @@ class Platform {
   void install(Engine& engine);
 
   // Reads the window's events into the input source. False when the window was closed.
+  // SDL's application events (a phone's background, foreground, low memory, terminating)
+  // go to the installed engine's Engine::app_event; terminating ends the loop.
   bool pump_events();
+  // Sleeps until an event comes or the time is up (the app in the background draws nothing).
+  void wait_for_events(int milliseconds);
   // Shows the frame drawn by the engine's render step.
   void present();
 

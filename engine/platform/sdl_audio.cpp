@@ -172,6 +172,16 @@ SdlAudioBackend::~SdlAudioBackend() {
   if (impl_->audio_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudioBackend::set_suspended(bool suspended) {
+  if (impl_->device) SDL_PauseAudioDevice(impl_->device, suspended ? 1 : 0);
+}
+
+std::size_t SdlAudioBackend::release_caches() {
+  std::size_t released = impl_->rendered.size();
+  impl_->rendered.clear();  // a sounding voice keeps its own reference to its samples
+  return released;
+}
+
 void SdlAudioBackend::start(const VoiceStart& v) {
   if (!v.clip || v.clip->empty()) return;
   auto& cached = impl_->rendered[v.clip->key()];

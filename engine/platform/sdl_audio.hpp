@@ -29,6 +29,8 @@ class SdlAudioBackend : public AudioBackend {
   void set_volume(VoiceId voice, float volume) override;
   void set_position(VoiceId voice, glm::vec3 position) override;
   void set_listener(glm::vec3 position, glm::quat rotation) override;
+  void set_suspended(bool suspended) override;
+  std::size_t release_caches() override;
 
   // Adds `frames` stereo frames (left, right interleaved) of every sounding voice to `out`
   // after clearing it; samples are clamped to [-1, 1]. Called by SDL's audio thread.

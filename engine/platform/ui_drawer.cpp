@@ -47,6 +47,13 @@ glm::vec4 control_tint(const SceneObject& o, glm::vec4 c) {
   return c;
 }
 
+// A touch (or a held key's press) is holding the control down.
+bool held(const SceneObject& o) {
+  if (const HoldButton* h = o.get_component<HoldButton>(); h && h->held()) return true;
+  const Selectable* s = o.get_component<Selectable>();
+  return s && s->live() && s->interactable && s->pressed();
+}
+
 ImTextureID picture_texture(const Image& img, const UiDrawer::PictureLookup& pictures) {
   if (!pictures || img.shown_picture().empty()) return nullptr;
   return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(pictures(img.shown_picture())));
@@ -64,10 +71,14 @@ int draw_object(const SceneObject& o, const UILayout& layout, ImDrawList& list, 
     if (!c->live()) continue;
     if (const auto* img = dynamic_cast<const Image*>(c.get())) {
       float rounding = button ? std::min(kButtonRounding * scale, (b.max.y - b.min.y) * 0.5f) : 0.0f;
-      ui_draw::image(list, b.min, b.max, *img, rounding, control_tint(o, img->color), picture_texture(*img, pictures));
+      ImTextureID texture = picture_texture(*img, pictures);
+      // A plain whole button gets its raised face; pictures and cut bars are drawn as they are.
+      if (button && !texture && img->fill() >= 1.0f)
+        ui_draw::button(list, b.min, b.max, control_tint(o, img->color), rounding, held(o), scale);
+      else ui_draw::image(list, b.min, b.max, *img, rounding, control_tint(o, img->color), texture);
     } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
       float pixels = float(text->font_size) * layout.scale();
-      ui_draw::text(list, b.min, b.max, *text, fonts ? fonts->font(pixels) : ImGui::GetFont(), pixels * points);
+      ui_draw::text(list, b.min, b.max, *text, fonts ? fonts->font(pixels) : ImGui::GetFont(), pixels * points, scale);
     } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
       float span = slider->max_value() - slider->min_value();
       float f = span > 0.0f ? (slider->value() - slider->min_value()) / span : 0.0f;

@@ -14,8 +14,13 @@ ImU32 colour(const glm::vec4& rgba);
 // texture shows the plain tint.
 void image(ImDrawList& list, ImVec2 min, ImVec2 max, const Image& image, float rounding, glm::vec4 tint,
            ImTextureID texture = nullptr);
-// Text laid out in the rect by its alignment in `font`; `size` is the font size in points.
-void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& text, ImFont* font, float size);
+// A button's plain face in `tint`: a drop shadow beneath the rect, a darker lip along its
+// bottom edge, a light band along its top and a dark rim, all inside the rect but the shadow. Held
+// down, the face sinks onto the lip and the shadow goes. `unit`: points per UI unit.
+void button(ImDrawList& list, ImVec2 min, ImVec2 max, glm::vec4 tint, float rounding, bool held, float unit);
+// Text laid out in the rect by its alignment in `font`; `size` is the font size in points,
+// `unit` points per UI unit (for the shadow and the outline).
+void text(ImDrawList& list, ImVec2 min, ImVec2 max, const Text& text, ImFont* font, float size, float unit = 1.0f);
 // A track with the part up to the value filled in `fill` and a round handle; without the
 // handle, a bar as high as the rect.
 void slider(ImDrawList& list, ImVec2 min, ImVec2 max, float fraction, bool interactable,

@@ -15,11 +15,10 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kSegments = 24;  // around cylinders, spheres and capsules
 constexpr int kRings = 12;     // pole to pole on spheres and capsules
 
-constexpr EnumName<MeshShape> kShapeNames[] = {{MeshShape::Box, "box"},
-                                               {MeshShape::Cylinder, "cylinder"},
-                                               {MeshShape::Sphere, "sphere"},
-                                               {MeshShape::Plane, "plane"},
-                                               {MeshShape::Capsule, "capsule"}};
+constexpr EnumName<MeshShape> kShapeNames[] = {{MeshShape::Box, "box"},         {MeshShape::Cylinder, "cylinder"},
+                                               {MeshShape::Sphere, "sphere"},   {MeshShape::Plane, "plane"},
+                                               {MeshShape::Capsule, "capsule"}, {MeshShape::Wedge, "wedge"},
+                                               {MeshShape::Cone, "cone"}};
 constexpr EnumCodec<MeshShape> kShapes{kShapeNames};
 constexpr const char* kFields[] = {"shape", "size"};
 
@@ -30,10 +29,11 @@ struct SizeWords {
 };
 SizeWords size_words(MeshShape s) {
   switch (s) {
-    case MeshShape::Box: return {3, "[width, height, depth]"};
+    case MeshShape::Box:
+    case MeshShape::Wedge: return {3, "[width, height, depth]"};
     case MeshShape::Sphere: return {1, "[diameter]"};
     case MeshShape::Plane: return {2, "[width, depth]"};
-    default: return {2, "[diameter, height]"};  // cylinder, capsule
+    default: return {2, "[diameter, height]"};  // cylinder, capsule, cone
   }
 }
 
@@ -57,6 +57,35 @@ void build_box(MeshData& m, glm::vec3 half) {
       add_vertex(m, (f[0] + f[1] * float(su) + f[2] * float(sv)) * half, f[0], {(su + 1) * 0.5f, (sv + 1) * 0.5f});
     add_quad(m, base, base + 1, base + 2, base + 3);
   }
+}
+
+// Full height at the back (-Z), sloping to an edge along the bottom of the front (+Z): a
+// bonnet, a windscreen or a ramp.
+void build_wedge(MeshData& m, glm::vec3 h) {
+  const glm::vec3 bl{-h.x, -h.y, -h.z}, br{h.x, -h.y, -h.z}, fl{-h.x, -h.y, h.z}, fr{h.x, -h.y, h.z};
+  const glm::vec3 tl{-h.x, h.y, -h.z}, tr{h.x, h.y, -h.z};
+  auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {  // counter-clockwise from outside
+    glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    auto base = static_cast<std::uint32_t>(m.positions.size());
+    add_vertex(m, a, n, {0, 0});
+    add_vertex(m, b, n, {1, 0});
+    add_vertex(m, c, n, {1, 1});
+    add_vertex(m, d, n, {0, 1});
+    add_quad(m, base, base + 1, base + 2, base + 3);
+  };
+  auto tri = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    auto base = static_cast<std::uint32_t>(m.positions.size());
+    add_vertex(m, a, n, {0, 0});
+    add_vertex(m, b, n, {1, 0});
+    add_vertex(m, c, n, {0, 1});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+  };
+  quad(bl, br, fr, fl);  // bottom
+  quad(br, bl, tl, tr);  // back
+  quad(fl, fr, tr, tl);  // slope
+  tri(bl, fl, tl);       // left side
+  tri(fr, br, tr);       // right side
 }
 
 void build_plane(MeshData& m, glm::vec3 half) {
@@ -96,6 +125,20 @@ void build_cylinder(MeshData& m, float r, float h) {
       else m.indices.insert(m.indices.end(), {centre, b, a});
     }
   }
+}
+
+// Base ring and a tip ring of radius 0 (one tip vertex per segment keeps the side normals).
+void build_cone(MeshData& m, float r, float h) {
+  const float ny = r / h;  // side normals lean up by the slope
+  auto side = static_cast<std::uint32_t>(m.positions.size());
+  add_ring(m, r, -h / 2, radial, ny, 0);
+  add_ring(m, 0.0f, h / 2, radial, ny, 1);
+  join_rings(m, side, side + kSegments + 1);
+  auto centre = static_cast<std::uint32_t>(m.positions.size());
+  add_vertex(m, {0, -h / 2, 0}, {0, -1, 0}, {0.5f, 0.5f});
+  add_ring(m, r, -h / 2, no_radial, -1, 0);
+  for (std::uint32_t s = 0; s < kSegments; ++s)
+    m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
 }
 
 // Sphere (straight = 0) or capsule: rings from the bottom pole to the top, the upper half
@@ -140,6 +183,8 @@ MeshData build_mesh(const MeshDef& def) {
     case MeshShape::Cylinder: build_cylinder(m, half.x, def.extent.y); break;
     case MeshShape::Sphere: build_round(m, half.x, 0.0f); break;
     case MeshShape::Capsule: build_round(m, half.x, std::max(0.0f, def.extent.y - def.extent.x)); break;
+    case MeshShape::Wedge: build_wedge(m, half); break;
+    case MeshShape::Cone: build_cone(m, half.x, def.extent.y); break;
   }
   m.bounds_min = m.bounds_max = m.positions.front();
   for (const auto& p : m.positions) {
@@ -183,10 +228,12 @@ void Codec<MeshDef>::read(MeshDef& out, const nlohmann::json& v, const ResolveCo
   MeshDef m;
   m.shape = shape;
   switch (shape) {
-    case MeshShape::Box: m.extent = {s[0], s[1], s[2]}; break;
+    case MeshShape::Box:
+    case MeshShape::Wedge: m.extent = {s[0], s[1], s[2]}; break;
     case MeshShape::Plane: m.extent = {s[0], 0.0f, s[1]}; break;
     case MeshShape::Sphere: m.extent = glm::vec3(s[0]); break;
     case MeshShape::Cylinder:
+    case MeshShape::Cone:
     case MeshShape::Capsule: m.extent = {s[0], s[1], s[0]}; break;
     case MeshShape::None: break;
   }
@@ -199,7 +246,8 @@ nlohmann::json Codec<MeshDef>::write(const MeshDef& m) {
   if (m.shape == MeshShape::None) return nullptr;
   nlohmann::json size;
   switch (m.shape) {
-    case MeshShape::Box: size = {m.extent.x, m.extent.y, m.extent.z}; break;
+    case MeshShape::Box:
+    case MeshShape::Wedge: size = {m.extent.x, m.extent.y, m.extent.z}; break;
     case MeshShape::Plane: size = {m.extent.x, m.extent.z}; break;
     case MeshShape::Sphere: size = {m.extent.x}; break;
     default: size = {m.extent.x, m.extent.y}; break;

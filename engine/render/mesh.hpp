@@ -1,5 +1,5 @@
 #pragma once
-// Procedural meshes: boxes, cylinders, spheres, planes and capsules, centred on the object's
+// Procedural meshes: boxes, wedges, cylinders, cones, spheres, planes and capsules, centred on the object's
 // origin, built on the CPU once per shape and size and shared.
 //
 //   "mesh": {"shape": "box", "size": [2, 1, 4]}        width, height, depth (metres)
@@ -7,6 +7,8 @@
 //           {"shape": "cylinder", "size": [0.6, 0.3]}  diameter, height; along Y
 //           {"shape": "capsule", "size": [0.5, 2]}     diameter, height end to end
 //           {"shape": "sphere", "size": [1]}           diameter
+//           {"shape": "wedge", "size": [2, 1, 4]}      a box's size; top slopes down to the front (+Z)
+//           {"shape": "cone", "size": [0.6, 1]}        base diameter, height; tip up (+Y)
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,7 +22,7 @@
 
 namespace mm {
 
-enum class MeshShape { None, Box, Cylinder, Sphere, Plane, Capsule };
+enum class MeshShape { None, Box, Cylinder, Sphere, Plane, Capsule, Wedge, Cone };
 const char* to_string(MeshShape shape);
 std::optional<MeshShape> mesh_shape_named(std::string_view name);
 

@@ -3,6 +3,7 @@
 #include "engine/data/registry.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
+#include "engine/render/paint_set.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/render/renderer.hpp"
 
@@ -17,6 +18,7 @@ void register_render_types() {
   register_type<Camera, Component>("Camera");
   register_type<Light, Component>("Light");
   register_type<ParticleEmitter, Component>("ParticleEmitter");
+  register_type<PaintSet, Component>("PaintSet");
 }
 
 }  // namespace mm

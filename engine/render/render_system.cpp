@@ -134,6 +134,12 @@ void RenderSystem::gather(const Scene& scene, FrameView& out, float screen_aspec
   gather_particles(scene, out);
 }
 
+void RenderSystem::app_event(Engine& engine, AppEvent event) {
+  if (event != AppEvent::LowMemory) return;
+  std::size_t released = backend_->release_caches();
+  engine.log().infof("low memory: released {} cached GPU meshes and textures (made again when next drawn)", released);
+}
+
 void RenderSystem::render(Engine& engine) {
   if (!engine.scene()) {
     frame_ = FrameView{};

@@ -105,6 +105,8 @@ class RenderBackend {
   virtual void draw(const FrameView& frame) = 0;
   // Width / height of the screen the current camera is drawn to; frames are culled with it.
   virtual float screen_aspect() const { return 16.0f / 9.0f; }
+  // Frees what the next draw makes again (GPU copies of meshes and textures); how many.
+  virtual std::size_t release_caches() { return 0; }
 };
 
 // Records what each frame would have shown.
@@ -154,6 +156,8 @@ class RenderSystem : public EngineSystem {
   static void gather(const Scene& scene, FrameView& out, float screen_aspect = 16.0f / 9.0f);
 
   void render(Engine& engine) override;
+  // Low memory: the backend frees its caches (logged with the count).
+  void app_event(Engine& engine, AppEvent event) override;
 
  private:
   std::unique_ptr<RenderBackend> backend_;

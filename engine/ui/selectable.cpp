@@ -20,6 +20,7 @@ void Selectable::describe(TypeBuilder<Selectable>& t) { t.field("interactable", 
 
 void Button::pointer_pressed(const PointerEvent& e) {
   Selectable::pointer_pressed(e);
+  if (AudioSource* s = sound.get(); s && s->live()) s->Play();
   run_bindings(*this, "onPress", on_press);
 }
 
@@ -31,7 +32,10 @@ void Button::pointer_released(const PointerEvent& e, bool over_self) {
 }
 
 void Button::describe(TypeBuilder<Button>& t) {
-  t.field("onClick", &Button::on_click).field("onPress", &Button::on_press).field("onRelease", &Button::on_release);
+  t.field("onClick", &Button::on_click)
+      .field("onPress", &Button::on_press)
+      .field("onRelease", &Button::on_release)
+      .field("sound", &Button::sound);
 }
 
 void Toggle::set_on(bool on) {

@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/ui_rect.hpp"
 
@@ -52,12 +53,14 @@ class Selectable : public PointerTarget {
 
 // onPress runs when a touch goes down on it, onRelease when that touch lifts (wherever it is),
 // onClick when it lifts over the button; each list runs in order. The runner's click is a
-// tap: onPress, onRelease, onClick.
+// tap: onPress, onRelease, onClick. `sound` (optional) plays from its start as the touch goes
+// down, before onPress: the tap is heard at once, also for a key or a click of the runner.
 class Button : public Selectable {
  public:
   std::vector<CallBinding> on_click;
   std::vector<CallBinding> on_press;
   std::vector<CallBinding> on_release;
+  Ref<AudioSource> sound;
 
   void pointer_pressed(const PointerEvent& e) override;
   void pointer_released(const PointerEvent& e, bool over_self) override;

@@ -34,6 +34,13 @@ void HoldButton::created() {
   if (key.empty()) throw FieldError("key: a hold button needs the name of the key it holds");
 }
 
-void HoldButton::describe(TypeBuilder<HoldButton>& t) { t.field("key", &HoldButton::key); }
+void HoldButton::pointer_pressed(const PointerEvent&) {
+  held_ = true;
+  if (AudioSource* s = sound.get(); s && s->live()) s->Play();
+}
+
+void HoldButton::describe(TypeBuilder<HoldButton>& t) {
+  t.field("key", &HoldButton::key).field("sound", &HoldButton::sound);
+}
 
 }  // namespace mm

@@ -40,12 +40,13 @@ class VirtualJoystick : public PointerTarget {
 class HoldButton : public PointerTarget {
  public:
   std::string key;
+  Ref<AudioSource> sound;  // optional: plays from its start as a touch goes down on it
 
   bool held() const { return held_ && live(); }
 
   void created() override;  // rejects an empty key name
   void on_disable() override { held_ = false; }
-  void pointer_pressed(const PointerEvent&) override { held_ = true; }
+  void pointer_pressed(const PointerEvent&) override;
   void pointer_released(const PointerEvent&, bool) override { held_ = false; }
 
   static void describe(TypeBuilder<HoldButton>& t);

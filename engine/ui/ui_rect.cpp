@@ -26,12 +26,22 @@ UILayout::UILayout(UILayoutDef def) : def_(def) { set_screen_size(screen_); }
 
 void UILayout::set_screen_size(glm::vec2 pixels) {
   screen_ = glm::max(pixels, glm::vec2(1.0f));
+  update_scale();
+}
+
+void UILayout::set_dpi(float dpi) {
+  dpi_ = std::isfinite(dpi) && dpi > 0.0f ? dpi : 0.0f;
+  update_scale();
+}
+
+void UILayout::update_scale() {
   glm::vec2 ref = glm::max(def_.reference, glm::vec2(1.0f));
   float match = std::clamp(def_.match, 0.0f, 1.0f);
   // Blending the logarithms keeps a screen twice as wide and half as tall at scale 1.
   float lw = std::log2(screen_.x / ref.x);
   float lh = std::log2(screen_.y / ref.y);
   scale_ = std::exp2(lw + (lh - lw) * match);
+  if (dpi_ > 0.0f) scale_ = std::max(scale_, kMinMillimetresPerUnit / 25.4f * dpi_);
 }
 
 ScreenRect UILayout::unit_rect(const UIRect& rect) const {

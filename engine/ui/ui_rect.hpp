@@ -48,13 +48,25 @@ struct UILayoutDef {
 };
 
 // Gives every rect its place in screen pixels for the current screen size.
+//
+// The scale follows the screen's size against the reference (UILayoutDef::match). Where the
+// screen's density is known, a UI unit is also never smaller than kMinMillimetresPerUnit, so
+// a 90-unit control is at least 9 mm under a finger on any phone; on a dense small screen
+// that takes precedence over fitting the reference layout.
 class UILayout {
  public:
+  static constexpr float kMinMillimetresPerUnit = 0.1f;
+
   explicit UILayout(UILayoutDef def = {});
 
   // Pixels; the window backend calls it when the window is resized. Default 1280 x 720.
   void set_screen_size(glm::vec2 pixels);
   glm::vec2 screen_size() const { return screen_; }
+  // Pixels per inch of the screen; 0 (the default) when unknown.
+  void set_dpi(float dpi);
+  float dpi() const { return dpi_; }
+  // Pixels as millimetres on this screen; 0 when the density is unknown.
+  float millimetres(float pixels) const { return dpi_ > 0.0f ? pixels / dpi_ * 25.4f : 0.0f; }
   float scale() const { return scale_; }  // pixels per UI unit
 
   ScreenRect screen_rect(const UIRect& rect) const;  // pixels
@@ -66,7 +78,10 @@ class UILayout {
 
  private:
   UILayoutDef def_;
+  void update_scale();
+
   glm::vec2 screen_{1280.0f, 720.0f};
+  float dpi_ = 0.0f;
   float scale_ = 1.0f;
 };
 

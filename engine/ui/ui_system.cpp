@@ -85,6 +85,20 @@ PointerTarget* UISystem::target_at(const Scene& scene, glm::vec2 position) const
   return handler_of(top_target(scene, position));
 }
 
+std::vector<TouchTarget> UISystem::touch_targets(const Scene& scene) const {
+  std::vector<TouchTarget> out;
+  scene.walk([&](SceneObject& o) {
+    if (!o.active_in_hierarchy()) return true;
+    const UIRect* rect = o.get_component<UIRect>();
+    const PointerTarget* control = o.get_component<PointerTarget>();
+    if (!rect || !control || !control->enabled() || !control->accepts_pointer()) return true;
+    ScreenRect at = layout_.screen_rect(*rect);
+    if (target_at(scene, at.center()) == control) out.push_back(TouchTarget{control, at});
+    return true;
+  });
+  return out;
+}
+
 PointerEvent UISystem::event_for(const PointerTarget& target, glm::vec2 position) const {
   PointerEvent e;
   e.position = position;

@@ -38,6 +38,12 @@ namespace mm {
 enum class ClickResult { Clicked, Inactive, NotInteractable, Covered, Hidden };
 const char* to_string(ClickResult result);
 
+// A control a finger can reach now, where it is on the screen.
+struct TouchTarget {
+  const PointerTarget* control = nullptr;
+  ScreenRect rect;  // pixels
+};
+
 class UISystem : public EngineSystem {
  public:
   explicit UISystem(UILayoutDef def = {});
@@ -67,6 +73,9 @@ class UISystem : public EngineSystem {
   PointerTarget* target_at(const Scene& scene, glm::vec2 position) const;
   // The topmost raycast target under a point (pixels), handler or not; null over free screen.
   const SceneObject* top_target(const Scene& scene, glm::vec2 position) const;
+  // Every control a tap at its centre would reach now (live, taking the pointer, on top
+  // there), in scene order: what a finger can press on this screen.
+  std::vector<TouchTarget> touch_targets(const Scene& scene) const;
   // The first overlay system covering the screen, or null.
   UIOverlay* covering_overlay(const Engine& engine) const;
 

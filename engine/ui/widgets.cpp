@@ -12,7 +12,8 @@ void Text::describe(TypeBuilder<Text>& t) {
       .field("fontSize", &Text::font_size)
       .field("color", &Text::color)
       .field("alignment", &Text::alignment)
-      .field("raycastTarget", &Text::raycast_target);
+      .field("raycastTarget", &Text::raycast_target)
+      .field("outline", &Text::outline);
 }
 
 void Image::set_fill(float fill) { fill_ = std::isnan(fill) ? 0.0f : std::clamp(fill, 0.0f, 1.0f); }

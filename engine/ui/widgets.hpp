@@ -29,6 +29,9 @@ class Text : public Component {
   TextAlign alignment = TextAlign::TopLeft;
   // Labels let the pointer through to what lies beneath unless this is set.
   bool raycast_target = false;
+  // UI units: a dark rim round each letter (titles on busy backdrops); 0: none. Labels of
+  // 40 units and more (titles) also get a soft drop shadow.
+  float outline = 0.0f;
 
   static void describe(TypeBuilder<Text>& t);
 };

@@ -65,19 +65,22 @@ TEST_F(PanelRender, TheLevelCompletePanelLiesOverTheObjectivePopUp) {
   // The level is completed while the pop-up is still up (the goal met without accepting it).
   object("LevelPanels/LevelCompletePanel").set_active(true);
   Picture p = shot("complete_over_objective");
-  // The restart button sits inside the pop-up's rect, the home button mostly outside it: over
-  // the pop-up it must look the same as outside, not darkened by the pop-up's backdrop.
+  // The restart button sits inside the pop-up's rect: over the pop-up it must look as it does
+  // without the pop-up, not darkened by the pop-up's backdrop.
   ScreenRect restart = on_screen("LevelPanels/LevelCompletePanel/RestartButton");
-  ScreenRect home = on_screen("LevelPanels/LevelCompletePanel/HomeButton");
   ScreenRect popup = on_screen("LevelPanels/ObjectivePanel");
   ASSERT_GT(restart.min.x, popup.min.x);
-  ASSERT_LT(home.min.x + 20, popup.min.x);
-  glm::ivec3 inside = p.at(int(restart.min.x) + 12, int(restart.center().y));
-  glm::ivec3 outside = p.at(int(home.min.x) + 12, int(home.center().y));
-  glm::ivec3 d = glm::abs(inside - outside);
+  ASSERT_LT(restart.max.x, popup.max.x);
+  const int x = int(restart.min.x) + 12, y = int(restart.center().y);
+  glm::ivec3 over = p.at(x, y);
+  object("LevelPanels/ObjectivePanel").set_active(false);
+  Picture alone = shot("complete_without_objective");
+  object("LevelPanels/ObjectivePanel").set_active(true);
+  glm::ivec3 without = alone.at(x, y);
+  glm::ivec3 d = glm::abs(over - without);
   EXPECT_LE(std::max({d.r, d.g, d.b}), 8)
-      << "restart button " << inside.r << "," << inside.g << "," << inside.b << " against home button " << outside.r
-      << "," << outside.g << "," << outside.b;
+      << "restart button over the pop-up " << over.r << "," << over.g << "," << over.b << " against without it "
+      << without.r << "," << without.g << "," << without.b;
   // And a touch there presses the restart button, not the pop-up.
   PointerTarget* touched = touched_at("LevelPanels/LevelCompletePanel/RestartButton");
   ASSERT_NE(touched, nullptr);

@@ -1,6 +1,7 @@
 // The player's health bar, its defeat timeline in every form, and the aiming enemy, on small
 // rigs. The rig's forms are plain objects; the controller, flow controller and bar are the
 // game's own.
+#include <algorithm>
 #include <cmath>
 
 #include "app/engine_setup.hpp"
@@ -15,6 +16,8 @@
 #include "engine/store/store.hpp"
 #include "engine/ui/widgets.hpp"
 #include "level/GamePlayHandlerCity.hpp"
+#include "objectives/LevelGoal.hpp"
+#include "objectives/ScoreCount.hpp"
 #include "test_support.hpp"
 #include "transform/VehicleTransformControl.hpp"
 
@@ -419,6 +422,63 @@ TEST_F(Health, TheDrainAlwaysLowersThePlayersBarWhateverItAimsAt) {
        "children": [{"name": "Gun", "components": [{"type": "WeaponLauncher", "muzzle_flash": "Boom"}]}]}]})");
   frames(62);
   EXPECT_NEAR(bar().fill(), 1.0f - 2.0f / 100.0f, 0.001f);
+}
+
+// --- a level's time limit ---
+
+// The level timer and a goal of 1000 with 2 s to meet it.
+const char* kTimedGoal = R"({"name": "Clock", "components": [{"type": "TimeRequiredScript"}]},
+  {"name": "Goal", "components": [{"type": "LevelGoal", "RequiredScore": 1000, "TimeLimit": 2}]})";
+
+TEST_F(Health, ALevelShortOfItsGoalWhenItsTimeIsUpIsLostAsADefeat) {
+  ScoreCountStatics::PlayerScore = 0;
+  load(defeat_rig(kTimedGoal));
+  run_until(1.9);
+  ScoreCountStatics::PlayerScore = 500;  // some kills, not enough
+  frames(1);
+  EXPECT_GT(bar().fill(), 0.0f);
+  EXPECT_FALSE(HealthBar::Instance->defeated());
+  run_until(2.1);
+  EXPECT_EQ(bar().fill(), 0.0f);
+  EXPECT_TRUE(HealthBar::Instance->defeated());
+  EXPECT_TRUE(at("Goal")->get_component<LevelGoal>()->timed_out());
+  EXPECT_EQ(tagged("Enemy"), 0u);
+  run_until(2.1 + 7.1);
+  EXPECT_TRUE(active("Fail")) << "the fail panel of a defeat";
+  EXPECT_EQ(engine.time().time_scale, 0.0);
+  ScoreCountStatics::PlayerScore = 0;
+}
+
+TEST_F(Health, AGoalMetInTimeOrNoLimitNeverRunsOut) {
+  struct Case {
+    const char* name;
+    int score;
+    const char* goal;
+  };
+  for (const Case& c : {Case{"met", 1000, kTimedGoal},
+                        Case{"no limit", 0, R"({"name": "Clock", "components": [{"type": "TimeRequiredScript"}]},
+                             {"name": "Goal", "components": [{"type": "LevelGoal", "RequiredScore": 1000}]})"}}) {
+    SCOPED_TRACE(c.name);
+    ScoreCountStatics::PlayerScore = c.score;
+    load(defeat_rig(c.goal));
+    run_until(engine.time().time + 5.0);
+    EXPECT_GT(bar().fill(), 0.0f);
+    EXPECT_FALSE(HealthBar::Instance->defeated());
+    EXPECT_FALSE(at("Goal")->get_component<LevelGoal>()->timed_out());
+  }
+  ScoreCountStatics::PlayerScore = 0;
+}
+
+TEST_F(Health, TimeUpWithNoHealthBarSaysSoAndBreaksNothing) {
+  ScoreCountStatics::PlayerScore = 0;
+  load(std::string(R"({"objects": [)") + kTimedGoal + "]}");
+  run_until(2.5);
+  EXPECT_TRUE(at("Goal")->get_component<LevelGoal>()->timed_out());
+  EXPECT_TRUE(std::any_of(engine.log().begin_since(0), engine.log().end(), [](const LogLine& l) {
+    return l.level == LogLevel::Warning &&
+           l.text.find("Goal: LevelGoal: the time is up but there is no player health bar") != std::string::npos;
+  }));
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
 }
 
 }  // namespace

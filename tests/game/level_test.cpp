@@ -11,6 +11,7 @@
 #include "engine/ui/widgets.hpp"
 #include "level/GamePlayHandlerCity.hpp"
 #include "objectives/HelicopterCheckpointScore.hpp"
+#include "objectives/LevelGoal.hpp"
 #include "objectives/Objective.hpp"
 #include "objectives/ScoreCount.hpp"
 #include "objectives/TimeRequiredScript.hpp"
@@ -296,6 +297,40 @@ TEST_F(Level, HelicopterScoresOnlyOnCheckPointVolumes) {
   frames(1);
   EXPECT_EQ(engine.scene()->find("Gate"), nullptr);
   EXPECT_NE(engine.scene()->find("Flag"), nullptr);
+}
+
+TEST_F(Level, TheShownLevelsGoalIsTheCountersGoalWhicheverStartsFirst) {
+  const std::string goal = R"({"name": "Goal", "components": [{"type": "LevelGoal", "RequiredScore": 2500}]})";
+  // A set-up that shows level 1, a root that carries the goal.
+  const std::string setup = R"({"name": "Setup", "components": [{"type": "LoadLevel", "CityEnvironment": "City",
+      "level1": "Root", "level2": "City", "level3": "City", "level4": "City", "level5": "City", "level6": "City",
+      "level7": "City", "level8": "City", "level9": "City", "level10": "City"}]}, {"name": "City", "active": false},
+      {"name": "Root", "active": false, "children": [{"name": "Goal", "components": [{"type": "LevelGoal",
+         "RequiredScore": 2500}]}]})";
+  struct Case {
+    const char* name;
+    std::string scene;
+    int level;
+    int goal;
+  };
+  std::string before = rig();
+  before.insert(before.find('[') + 1, goal + ",");
+  const Case cases[] = {
+      {"the goal starts before the counter", before, 0, 2500},
+      {"the goal starts after the counter", rig(goal), 0, 2500},
+      {"the set-up shows the goal's root", rig(setup), 1, 2500},
+      {"the goal's root is another level's", rig(setup), 2, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelHandlerImpossibleStatics::levelNo1 = c.level;
+    load(c.scene);
+    frames(1);  // the counter shows the level's goal from the first frame
+    ASSERT_NE(ScoreCount::Instance.get(), nullptr);
+    EXPECT_EQ(ScoreCount::Instance->RequiredScore, c.goal);
+    EXPECT_EQ(text("Counter"), " 0/ " + std::to_string(c.goal));
+  }
+  LevelHandlerImpossibleStatics::levelNo1 = 0;
 }
 
 }  // namespace

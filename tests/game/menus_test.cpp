@@ -91,9 +91,10 @@ class LevelAndMapMenus : public ::testing::Test {
   std::unique_ptr<Store> store;
 };
 
-// A level-selection rig with a loading panel and nine locks.
+// A level-selection rig with a loading panel (its bar filled by Loading2) and nine locks.
 constexpr const char* kLevelSelection = R"({"objects": [
-  {"name": "Loading", "active": false},
+  {"name": "Loading", "active": false, "components": [{"type": "Loading2", "load": "Loading/Bar"}],
+    "children": [{"name": "Bar", "components": [{"type": "UIRect"}, {"type": "Image", "fill": 0}]}]},
   {"name": "Levels", "components": [{"type": "LevelHandlerImpossible", "mainloadings": "Loading",
     "lockImages": ["L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10"]}]},
   {"name": "L2"}, {"name": "L3"}, {"name": "L4"}, {"name": "L5"}, {"name": "L6"},
@@ -140,21 +141,47 @@ struct LevelCase {
 
 class LevelButtons : public LevelAndMapMenus, public ::testing::WithParamInterface<LevelCase> {};
 
-TEST_P(LevelButtons, StoreTheNumberAfterRequestingThePlaySceneWhichSeesIt) {
+// Frames run until the level selection is gone, and the loading bar's fill on each of them.
+struct LoadWatch {
+  int frames = 0;
+  std::vector<float> fills;
+};
+
+TEST_P(LevelButtons, StoreTheNumberAndLoadThePlaySceneOnceTheLoadingPanelHasShown) {
   const LevelCase c = GetParam();
   load(kLevelSelection);
   frames(1);
   engine.set_time_scale(0);
   auto& handler = get<LevelHandlerImpossible>("Levels");
   (handler.*c.button)();
-  EXPECT_EQ(engine.pending_load(), std::optional<std::string>("GamePlay"));
   EXPECT_EQ(LevelHandlerImpossibleStatics::levelNo1, c.level);
   EXPECT_TRUE(engine.scene()->find_path("Loading")->active_self()) << "the loading panel comes up";
   EXPECT_DOUBLE_EQ(engine.time().time_scale, c.time_scale_after) << "only level 1 resets the time scale";
-  frames(1);
+  EXPECT_EQ(engine.pending_load(), std::nullopt) << "the panel is drawn before the scene goes";
+  LoadWatch watch;
+  while (engine.scene()->name() == "Rig" && watch.frames < 120) {
+    watch.fills.push_back(get<Image>("Loading/Bar").fill());
+    frames(1);
+    ++watch.frames;
+  }
   ASSERT_EQ(engine.scene()->name(), "GamePlay");
+  // 0.4 s of frames at 60 per second: the panel is drawn at least 24 times before the load.
+  EXPECT_GE(watch.frames, 24);
+  EXPECT_LE(watch.frames, 26) << "the load is not held back longer than the panel needs";
+  EXPECT_GT(watch.fills.back(), watch.fills.front() + 0.05f) << "the bar moves while the panel shows";
   ASSERT_NE(probe(), nullptr);
   EXPECT_EQ(probe()->level, c.level) << "the play scene's objects see the new number when created";
+}
+
+TEST_F(LevelAndMapMenus, ASecondLevelTapUnderTheLoadingPanelStartsNoSecondLoad) {
+  load(kLevelSelection);
+  frames(1);
+  auto& handler = get<LevelHandlerImpossible>("Levels");
+  handler.Level1();
+  frames(10);
+  handler.BackToMainMenu();
+  frames(30);
+  EXPECT_EQ(engine.scene()->name(), "GamePlay") << "the first choice is the one loaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelButtons,
@@ -178,7 +205,9 @@ TEST_F(LevelAndMapMenus, PlayUpAndBackToMainMenuResetTheTimeScaleAndLoadTheirSce
   get<LevelHandlerImpossible>("Levels").BackToMainMenu();
   EXPECT_TRUE(engine.scene()->find_path("Loading")->active_self());
   EXPECT_DOUBLE_EQ(engine.time().time_scale, 1.0);
-  frames(1);
+  frames(2);
+  EXPECT_EQ(engine.scene()->name(), "Rig") << "the loading panel shows first";
+  frames(30);
   EXPECT_EQ(engine.scene()->name(), "MainMenu");
   EXPECT_EQ(LevelHandlerImpossibleStatics::levelNo1, 0) << "only the level buttons write the level";
 }

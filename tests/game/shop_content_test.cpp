@@ -68,11 +68,19 @@ TEST_F(ShopContent, EachEntryShowsAModelInTheColourSetThatPlayPaintsForIt) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(sets[i]);
     EXPECT_EQ(items[i].value("loadScene", ""), "LevelSelection");
+    // The shown model paints the same parts, in the same order, with the same textures.
     Json model = read("templates/" + items[i].value("prefab", "") + ".json");
-    auto renderers = components(model, "Renderer");
+    auto paints = components(model, "PaintSet");
+    ASSERT_EQ(paints.size(), 1u);
     const Json& set = loader[sets[i]];
-    ASSERT_EQ(renderers.size(), set.size());
-    for (std::size_t k = 0; k < renderers.size(); ++k) EXPECT_EQ(renderers[k]["material"]["texture"], set[k]) << k;
+    EXPECT_EQ(paints[0]["textures"], set);
+    const Json& painted = paints[0]["renderers"];
+    ASSERT_EQ(painted.size(), loader["rend"].size());
+    auto part = [](const Json& path) {
+      std::string p = path.get<std::string>();
+      return p.substr(p.rfind('/') + 1);
+    };
+    for (std::size_t k = 0; k < painted.size(); ++k) EXPECT_EQ(part(painted[k]), part(loader["rend"][k])) << k;
   }
 }
 

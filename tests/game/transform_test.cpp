@@ -153,5 +153,25 @@ TEST_F(Transform, BackFromTheCarTheRobotAndItsCameraStandAtTheCarToRobotModelTha
   EXPECT_FALSE(engine.scene()->find_path("Rig/Car/CarToRobot")->active_self());
 }
 
+TEST_F(Transform, AWayBackFromAVehicleWreckedMeanwhileRestoresNothingAndRaisesNoError) {
+  load(kRig);
+  frames(2);
+  auto& control = get<VehicleTransformControl>("Rig");
+  SceneObject& car = *engine.scene()->find_path("Rig/Car");
+  car.set_active(true);
+  invoke_operation(control, "ActiveRobot", {});
+  frames(1);
+  engine.scene()->destroy(car);  // the defeat wrecks the car, its model with it
+  frames(1);
+  invoke_operation(control, "DisableVehicles", {});
+  invoke_operation(control, "ActiveRobot", {});
+  EXPECT_TRUE(log_lines(engine.log(), LogLevel::Error).empty());
+  EXPECT_FALSE(engine.scene()->find_path("Rig/TC")->active_self());  // no robot controls on a defeat
+  Lines info = log_lines(engine.log(), LogLevel::Info);
+  for (const char* line : {"DisableVehicles: the vehicle was wrecked; nothing to transform back",
+                           "ActiveRobot: the vehicle was wrecked; nothing to transform back"})
+    EXPECT_EQ(std::count(info.begin(), info.end(), line), 1) << line;
+}
+
 }  // namespace
 }  // namespace mm::test

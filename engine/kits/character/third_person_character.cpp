@@ -105,6 +105,7 @@ void ThirdPersonCharacter::apply_velocity(Rigidbody& rb, glm::vec3 move) {
     v.y = jump_power;
     grounded_ = false;
     rising_ = true;
+    if (AudioSource* s = jump_sound.get(); s && s->live()) s->Play();
   }
   rb.set_velocity(v);
 }
@@ -133,6 +134,7 @@ void ThirdPersonCharacter::describe(TypeBuilder<ThirdPersonCharacter>& t) {
       .field("grounded_state", &ThirdPersonCharacter::grounded_state)
       .field("airborne_state", &ThirdPersonCharacter::airborne_state)
       .field("walk_state", &ThirdPersonCharacter::walk_state)
+      .field("jump_sound", &ThirdPersonCharacter::jump_sound)
       .op("PlayState", &ThirdPersonCharacter::PlayState);
 }
 

@@ -38,6 +38,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/physics/physics.hpp"
 
@@ -56,6 +57,7 @@ class ThirdPersonCharacter : public Behaviour {
   std::string grounded_state = "Grounded";
   std::string airborne_state = "Airborne";
   std::string walk_state = "Walk";
+  Ref<AudioSource> jump_sound;  // optional: plays from its start at each take-off
 
   // The ray's start above the position (m); the check reaches down to this minus the distance.
   static constexpr float kRayLift = 0.1f;

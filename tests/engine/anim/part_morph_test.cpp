@@ -54,6 +54,26 @@ TEST_F(PartMorphTest, PartsReachTheTargetPoseAtTheDurationAndNotBefore) {
   EXPECT_EQ(leg->local_position(), glm::vec3(9, 9, 9)) << "a finished morph leaves the parts alone";
 }
 
+class PartMorphScaleTest : public EngineTest {};
+
+TEST_F(PartMorphScaleTest, ScaleBlendsOnlyForPartsWhosePosesGiveOne) {
+  register_anim_types();
+  load(R"({"objects": [{"name": "Model", "active": false, "components": [{"type": "PartMorph", "duration": 1.0,
+      "parts": ["Model/Wheel", "Model/Plate"],
+      "from": [{"scale": [0.2, 0.2, 0.2]}, {"position": [0, 1, 0]}],
+      "to":   [{"scale": [1, 2, 1]},       {"position": [0, 2, 0]}]}],
+    "children": [{"name": "Wheel"}, {"name": "Plate", "scale": [3, 3, 3]}]}]})");
+  SceneObject& wheel = *engine.scene()->find_path("Model/Wheel");
+  SceneObject& plate = *engine.scene()->find_path("Model/Plate");
+  engine.scene()->find_path("Model")->set_active(true);
+  EXPECT_NEAR(glm::distance(wheel.local_scale(), glm::vec3(0.2f)), 0.0f, 1e-5f) << "first pose at once";
+  frames(30);
+  EXPECT_NEAR(glm::distance(wheel.local_scale(), glm::vec3(0.6f, 1.1f, 0.6f)), 0.0f, 1e-4f) << "halfway";
+  frames(30);
+  EXPECT_NEAR(glm::distance(wheel.local_scale(), glm::vec3(1, 2, 1)), 0.0f, 1e-5f) << "at the end";
+  EXPECT_EQ(plate.local_scale(), glm::vec3(3.0f)) << "poses without a scale leave the part's own";
+}
+
 TEST_F(PartMorphTest, EasingStartsAndEndsSlowly) {
   model->set_active(true);
   frames(6);  // 0.1 of the way: smoothstep gives 0.028

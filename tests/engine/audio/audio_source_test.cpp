@@ -174,5 +174,23 @@ TEST_F(AudioTest, SpatialVoicesAndTheListenerFollowTheirObjects) {
   EXPECT_EQ(calls->calls()[2].where, glm::vec3(4, 0, 0));
 }
 
+TEST_F(AudioTest, WhenTheListenerHeardFromGoesTheOneLiveBeforeItIsHeardFromAgain) {
+  load(R"({"objects": [
+    {"name": "RobotCamera", "position": [1, 0, 0], "components": [{"type": "AudioListener"}]},
+    {"name": "CarCamera", "active": false, "position": [50, 0, 0], "components": [{"type": "AudioListener"}]}]})");
+  SceneObject* car_camera = engine.scene()->find_path("CarCamera");
+  ASSERT_NE(car_camera, nullptr);
+  frames(1);
+  calls->clear();
+  car_camera->set_active(true);
+  frames(1);
+  car_camera->set_active(false);
+  frames(1);
+  frames(1);  // nothing moved: nothing sent
+  ASSERT_EQ(calls->call_lines(), (Lines{"listener", "listener"}));
+  EXPECT_EQ(calls->calls()[0].where, glm::vec3(50, 0, 0)) << "the car's camera, live last";
+  EXPECT_EQ(calls->calls()[1].where, glm::vec3(1, 0, 0)) << "the robot's camera again";
+}
+
 }  // namespace
 }  // namespace mm::test

@@ -39,6 +39,24 @@ TEST_F(FrameOrder, RunsEveryStepOfAFrameInTheDocumentedOrder) {
                                       "a:Bump", "a:late", "sys:late", "a:disable", "a:destroy", "sys:render"}));
 }
 
+TEST_F(FrameOrder, WithABeforeLoadHookARequestedLoadFirstDrawsTheOutgoingFrameAndShowsIt) {
+  engine.add_system(std::make_unique<RecordingSystem>());
+  start_a();
+  engine.set_before_load([] { journal().push_back("hook"); });
+  frames(1, 0.0);
+  journal().clear();
+  frames(1, 0.0);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "hook"), 0) << "no load asked for: nothing extra";
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "sys:render"), 1);
+
+  journal().clear();
+  engine.load_scene("Next");  // no such scene here: the load fails after the hook, A stays
+  frames(1, 0.0);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"sys:input", "a:update", "a:late", "sys:late", "sys:render", "hook",
+                                                 "sys:render"}));
+  EXPECT_FALSE(engine.pending_load().has_value());
+}
+
 TEST_F(FrameOrder, PhysicsStepsFollowGameTimeAndAreCappedPerFrame) {
   start_a();
   auto fixed_steps = [&](double dt) {

@@ -232,15 +232,17 @@ TEST_F(PlatformInputTest, LosingFocusReleasesEverythingAndTellsTheApp) {
   EXPECT_FALSE(step().focus_lost()) << "for one frame";
 }
 
-TEST_F(PlatformInputTest, EscapeHoldsBothPauseAndBack) {
-  key(SDLK_ESCAPE, true);
-  const TouchControls& down = step();
-  EXPECT_TRUE(down.key_pressed("Pause"));
-  EXPECT_TRUE(down.key_pressed(kBackKey));
-  key(SDLK_ESCAPE, false);
-  const TouchControls& up = step();
-  EXPECT_FALSE(up.key_held("Pause"));
-  EXPECT_FALSE(up.key_held(kBackKey));
+TEST_F(PlatformInputTest, EscapeAndAPhonesBackKeyHoldBothPauseAndBack) {
+  for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+    key(back, true);
+    const TouchControls& down = step();
+    EXPECT_TRUE(down.key_pressed("Pause")) << SDL_GetKeyName(back);
+    EXPECT_TRUE(down.key_pressed(kBackKey)) << SDL_GetKeyName(back);
+    key(back, false);
+    const TouchControls& up = step();
+    EXPECT_FALSE(up.key_held("Pause")) << SDL_GetKeyName(back);
+    EXPECT_FALSE(up.key_held(kBackKey)) << SDL_GetKeyName(back);
+  }
   key(SDLK_p, true);
   const TouchControls& p = step();
   EXPECT_TRUE(p.key_pressed("Pause"));
@@ -281,6 +283,31 @@ TEST_F(PlatformInputTest, ClosingTheWindowEndsTheEventLoop) {
   SDL_PushEvent(&e);
   EXPECT_FALSE(platform().pump_events());
   EXPECT_TRUE(platform().pump_events());
+}
+
+// SDL's application events reach the engine: the background loses the focus (what the pause
+// button's shortcut answers) and stops the sound; terminating ends the loop.
+TEST_F(PlatformInputTest, ThePhonesApplicationEventsReachTheEngine) {
+  auto push = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  };
+  const AudioSystem* audio = engine.system<AudioSystem>();
+  ASSERT_NE(audio, nullptr);
+  push(SDL_APP_WILLENTERBACKGROUND);
+  EXPECT_TRUE(step().focus_lost());
+  EXPECT_TRUE(engine.in_background());
+  EXPECT_TRUE(audio->suspended());
+  push(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_FALSE(step().focus_lost());
+  EXPECT_FALSE(engine.in_background());
+  EXPECT_FALSE(audio->suspended());
+  push(SDL_APP_LOWMEMORY);
+  step();
+  EXPECT_EQ(count_lines(LogLevel::Warning, "app: the system is low on memory"), 1);
+  push(SDL_APP_TERMINATING);
+  EXPECT_FALSE(platform().pump_events()) << "the loop ends";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/ui/selectable.hpp"
 #include "platform_fixture.hpp"
 
 namespace mm::test {
@@ -79,6 +80,29 @@ TEST_F(ScreenshotTest, DrawsUiAtItsRectanglesAboveTheScene) {
   EXPECT_GT(white, 100) << "label pixels";
 }
 
+// The button's face: raised on a darker lip along its bottom edge, with a shadow beneath the
+// rect; held down, it sinks onto the lip and the shadow goes. At 640 x 360 the 400 x 160 unit
+// button is 200 x 80 pixels in the top-right corner; its lip and shadow are 3 pixels each.
+TEST_F(ScreenshotTest, AButtonStandsOnADarkerLipWithAShadowAndSinksWhileHeld) {
+  load(kScene);
+  Picture up = shot();
+  auto brightness = [](glm::ivec4 c) { return c.r + c.g + c.b; };
+  const int x = 470;  // left of the label
+  EXPECT_TRUE(near_colour(up.at(x, 40), kOrange)) << "the face";
+  EXPECT_LT(brightness(up.at(x, 78)), brightness(up.at(x, 40)) - 60) << "the lip is darker than the face";
+  EXPECT_LT(brightness(up.at(x, 81)), brightness(up.at(x, 100)) - 60) << "a shadow just beneath the button";
+  EXPECT_TRUE(near_colour(up.at(x, 100), kSky)) << "and the sky below that";
+
+  auto* button = engine.scene()->find_path("Canvas/Button")->get_component<Button>();
+  button->pointer_pressed(PointerEvent{});
+  Picture held = shot();
+  EXPECT_TRUE(near_colour(held.at(x, 81), kSky)) << "no shadow while held";
+  EXPECT_LT(brightness(held.at(x, 2)), brightness(up.at(x, 2)) - 60) << "the face has sunk below the top edge";
+  button->pointer_released(PointerEvent{}, false);
+  Picture again = shot();
+  EXPECT_EQ(again.at(x, 81), up.at(x, 81)) << "released, it stands up again";
+}
+
 TEST_F(ScreenshotTest, HidesWhatIsInactiveOrDisabled) {
   load(kScene);
   engine.scene()->find_path("Canvas/Corner")->set_active(false);
@@ -128,6 +152,24 @@ TEST_F(ScreenshotTest, DrawsARenderersOwnMaterialAndItsGeneratedTexture) {
   EXPECT_TRUE(near_colour(b, kBlue) || near_colour(b, {255, 255, 0}));
   EXPECT_NE(near_colour(a, kBlue), near_colour(b, kBlue)) << "neighbouring squares differ";
   EXPECT_TRUE(near_colour(p.at(0.66f, 0.5f), kGreen)) << "the box that shared nothing is unchanged";
+}
+
+TEST_F(ScreenshotTest, ALowMemoryWarningFreesGpuCopiesAndTheNextFrameMakesThemAgain) {
+  load(kScene);
+  Renderer& red = *engine.scene()->find("Red")->get_component<Renderer>();
+  TextureDef checker;
+  checker.pattern = TexturePattern::Checker;
+  checker.colour = {0, 0, 1, 1};
+  checker.colour2 = {1, 1, 0, 1};
+  red.material().main_texture = Texture(checker);
+  shot(2);  // the first frames after a load settle (camera, text atlas)
+  Picture before = shot(1);
+  engine.app_event(AppEvent::LowMemory);
+  EXPECT_EQ(count_lines(LogLevel::Info, "low memory: released"), 2) << "the picture's and the sound's caches";
+  EXPECT_EQ(count_lines(LogLevel::Info, "low memory: released 0 cached GPU"), 0) << "the frame's meshes went";
+  Picture after = shot(1);
+  ASSERT_EQ(before.rgba.size(), after.rgba.size());
+  EXPECT_TRUE(before.rgba == after.rgba) << "the frame after the warning looks as before";
 }
 
 TEST_F(ScreenshotTest, ShowsATexturesFirstRowAtTheTopOfAFace) {

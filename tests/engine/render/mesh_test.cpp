@@ -1,5 +1,7 @@
 #include "engine/render/mesh.hpp"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
@@ -24,6 +26,8 @@ TEST(Mesh, EveryShapeFillsItsSizeWithClosedOutwardFacingTriangles) {
       {R"({"shape": "cylinder", "size": [0.6, 0.3]})", {0.6f, 0.3f, 0.6f}},
       {R"({"shape": "sphere", "size": [3]})", {3, 3, 3}},
       {R"({"shape": "capsule", "size": [0.5, 2]})", {0.5f, 2, 0.5f}},
+      {R"({"shape": "wedge", "size": [1.8, 0.5, 1.2]})", {1.8f, 0.5f, 1.2f}},
+      {R"({"shape": "cone", "size": [0.8, 2]})", {0.8f, 2, 0.8f}},
   };
   for (const Case& c : cases) {
     MeshDef def = mesh(c.json);
@@ -48,6 +52,40 @@ TEST(Mesh, EveryShapeFillsItsSizeWithClosedOutwardFacingTriangles) {
   }
 }
 
+// Signed volume by the divergence theorem: right only for a closed surface wound outwards.
+float enclosed_volume(const MeshData& m) {
+  float v = 0;
+  for (std::size_t t = 0; t < m.indices.size(); t += 3)
+    v += glm::dot(m.positions[m.indices[t]], glm::cross(m.positions[m.indices[t + 1]], m.positions[m.indices[t + 2]]));
+  return v / 6;
+}
+
+TEST(Mesh, WedgesAndConesAreClosedWithTheirHighSideWhereTheFileSays) {
+  const float sector = 0.5f * 24 * std::sin(2 * 3.14159265f / 24);  // a unit 24-gon's area
+  struct Case {
+    const char* json;
+    float volume;
+  };
+  const Case cases[] = {
+      {R"({"shape": "box", "size": [2, 1, 4]})", 8.0f},
+      {R"({"shape": "wedge", "size": [2, 1, 4]})", 4.0f},
+      {R"({"shape": "cylinder", "size": [2, 3]})", sector * 3},
+      {R"({"shape": "cone", "size": [2, 3]})", sector * 3 / 3},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(enclosed_volume(build_mesh(mesh(c.json))), c.volume, 1e-3f) << c.json;
+
+  MeshData wedge = build_mesh(mesh(R"({"shape": "wedge", "size": [2, 1, 4]})"));
+  for (const auto& p : wedge.positions)
+    if (p.y > 0.49f) EXPECT_FLOAT_EQ(p.z, -2.0f) << "the top edge is at the back";
+  bool slope_faces_up_and_forward = false;
+  for (const auto& n : wedge.normals) slope_faces_up_and_forward |= n.y > 0.5f && n.z > 0.1f;
+  EXPECT_TRUE(slope_faces_up_and_forward);
+
+  MeshData cone = build_mesh(mesh(R"({"shape": "cone", "size": [2, 3]})"));
+  for (const auto& p : cone.positions)
+    if (p.y > 1.49f) EXPECT_NEAR(glm::length(glm::vec2(p.x, p.z)), 0.0f, 1e-5f) << "the tip is on the axis";
+}
+
 TEST(Mesh, EqualDefinitionsShareOneBuiltMesh) {
   MeshDef a = mesh(R"({"shape": "sphere", "size": [1]})");
   EXPECT_EQ(mesh_data(a), mesh_data(mesh(R"({"shape": "sphere", "size": [1]})")));
@@ -61,11 +99,13 @@ TEST(Mesh, BadMeshRecordsSayWhatTheShapeTakes) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"shape": "cone"})", "shape: expected one of box"},
+      {R"({"shape": "pyramid"})", "shape: expected one of box"},
       {R"({"size": [1, 1, 1]})", "shape: expected one of box"},
       {R"({"shape": "box", "size": [1, 1]})", "a box takes [width, height, depth]"},
       {R"({"shape": "plane", "size": [1, -1]})", "each above 0"},
       {R"({"shape": "capsule", "size": [2, 1]})", "at least its diameter"},
+      {R"({"shape": "wedge", "size": [1, 1]})", "a wedge takes [width, height, depth]"},
+      {R"({"shape": "cone", "size": [1, 0]})", "a cone takes [diameter, height], each above 0"},
       {R"({"shape": "box", "colour": [1, 1, 1]})", "unknown field 'colour'"},
   };
   for (const Case& c : cases) {

@@ -103,6 +103,30 @@ TEST_F(Layout, ScalesTheReferenceScreenToTheRealOne) {
   }
 }
 
+// A known density puts a floor under the scale (0.1 mm a unit); an unknown or nonsense one
+// leaves the size-based scale alone.
+TEST_F(Layout, TheScreensDensityKeepsAUnitAtLeastATenthOfAMillimetre) {
+  struct Case {
+    glm::vec2 screen;
+    float dpi;
+    float scale;
+  };
+  const float tablet_blend = std::sqrt(2560.0f / 1280.0f * 1600.0f / 720.0f);
+  const Case cases[] = {{{1280, 720}, 0.0f, 1.0f},
+                        {{1280, 720}, 96.0f, 1.0f},                     // a desktop monitor
+                        {{2560, 1600}, 298.9f, tablet_blend},           // a 10-inch tablet: the size wins
+                        {{2400, 1080}, 438.6f, 438.6f * 0.1f / 25.4f},  // a 6-inch phone: the floor wins
+                        {{1280, 720}, std::nanf(""), 1.0f},
+                        {{1280, 720}, -300.0f, 1.0f}};
+  for (const auto& c : cases) {
+    UILayout l;
+    l.set_dpi(c.dpi);
+    l.set_screen_size(c.screen);
+    EXPECT_NEAR(l.scale(), c.scale, 1e-4) << c.screen.x << " x " << c.screen.y << " at " << c.dpi << " dpi";
+    if (l.dpi() > 0.0f) EXPECT_GE(l.millimetres(90.0f * l.scale()), 9.0f - 1e-3f) << "a 90-unit control";
+  }
+}
+
 TEST_F(Layout, ARectAnchoredToTheTopRightFollowsTheScreensEdge) {
   UIRect& r = rect("Badge");
   r.anchor_min = r.anchor_max = r.pivot = {1, 1};
