@@ -85,6 +85,7 @@ TEST_F(RealSceneRender, PlaySceneDrawsThroughAnEs3Context) {
   for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
   load("GamePlay");
   frames(8);
+  ASSERT_TRUE(invoke_operation(behaviour("Objective"), "Accept", {}));  // its panel off the robot
   Picture p = shot("play_es3");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   ASSERT_EQ(p.width, kWidth);
@@ -110,6 +111,7 @@ TEST_F(DesktopFallbackRender, PlaySceneDrawsThroughTheDesktopContext) {
   for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
   load("GamePlay");
   frames(8);
+  ASSERT_TRUE(invoke_operation(behaviour("Objective"), "Accept", {}));  // its panel off the robot
   Picture p = shot("play_desktop");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   ASSERT_EQ(p.width, kWidth);
