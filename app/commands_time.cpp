@@ -9,7 +9,7 @@ void add_time_commands(ScenarioRunner& runner) {
   runner.add_command("seed", [](ScenarioRunner& r, const arg::Args& a) {
     const char* usage = "seed N";
     arg::need(a, 1, usage);
-    r.engine().random().reseed(static_cast<std::uint64_t>(arg::whole(a[0], usage)));
+    r.engine().reseed(static_cast<std::uint64_t>(arg::whole(a[0], usage)));
   });
   runner.add_command("frame-time", [](ScenarioRunner& r, const arg::Args& a) {
     const char* usage = "frame-time SECONDS";

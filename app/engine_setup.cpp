@@ -8,6 +8,7 @@
 #include "app/commands_input.hpp"
 #include "app/commands_physics.hpp"
 #include "app/commands_screen.hpp"
+#include "app/commands_state.hpp"
 #include "app/commands_view.hpp"
 #include "app/commands_weapons.hpp"
 #include "app/game_types.hpp"
@@ -90,6 +91,7 @@ void add_all_commands(ScenarioRunner& runner) {
   add_ads_commands(runner);
   add_weapons_commands(runner);
   add_view_commands(runner);
+  add_state_commands(runner);
 }
 
 }  // namespace mm

@@ -11,7 +11,9 @@
 #include "app/console.hpp"
 #include "app/engine_setup.hpp"
 #include "app/pilot.hpp"
+#include "app/recording.hpp"
 #include "app/scenario.hpp"
+#include "app/state_hash.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/content.hpp"
 #include "engine/platform/debug_overlay.hpp"
@@ -34,6 +36,8 @@ struct Options {
   std::uint64_t seed = 0;
   long frames = 0;  // 0: until quit (window), 600 (headless without a script)
   bool quiet = false;
+  std::string record;  // --record FILE
+  std::string replay;  // --replay FILE
   bool autoplay = false;
   std::string levels;       // --level N or --levels A-B
   double frame_time = 0.0;  // s per frame of a headless run; 0: 1/60
@@ -122,6 +126,14 @@ int run_scenario(const Options& o, mm::Platform* platform) {
   mm::install_systems(engine, mm::EngineSetup{platform == nullptr});
   mm::ScenarioRunner runner(engine, *store, std::cout);
   mm::add_all_commands(runner);
+  mm::Recorder* recorder = nullptr;
+  if (!o.record.empty()) {
+    std::string error;
+    if (!(recorder = mm::install_recorder(engine, store.get(), o.record, &error))) {
+      std::cerr << "metromorph: " << error << "\n";
+      return 2;
+    }
+  }
 
   bool drawn = false;   // the back buffer holds a frame not yet shown
   bool closed = false;  // the window was closed
@@ -149,6 +161,9 @@ int run_scenario(const Options& o, mm::Platform* platform) {
     runner.set_screen(std::move(screen));
   }
   int status = runner.run_file(o.script);
+  if (recorder)
+    std::cout << "state-hash: " << recorder->finish() << " (frame " << engine.time().frame << "), recorded into "
+              << o.record << "\n";
   if (drawn) platform->present();
   if (closed) {
     std::cerr << "metromorph: the window was closed; the scenario stopped at " << runner.where() << "\n";
@@ -170,6 +185,8 @@ int run_headless(const Options& o) {
   std::cout << "metromorph: ran " << frames << " frames headless; scene '"
             << (engine.scene() ? engine.scene()->name() : "(none)") << "', game time " << engine.time().time << " s, "
             << engine.log().count(mm::LogLevel::Error) << " errors\n";
+  std::cout << "state-hash: " << mm::hash_hex(mm::state_hash(engine, store.get())) << " (frame " << engine.time().frame
+            << ")\n";
   return engine.log().count(mm::LogLevel::Error) == 0 ? 0 : 1;
 }
 
@@ -193,6 +210,11 @@ int run_pilot_headless(const Options& o, const mm::PilotPlan& plan) {
                    : static_cast<long>((plan.last_level - plan.first_level + 1) * (plan.give_up_after + 120.0) / dt);
   long frame = 0;
   for (; frame < cap && !pilot.finished() && !engine.quit_requested(); ++frame) engine.frame(dt);
+  // --frames N runs N frames: the game goes on where the pilot left it.
+  if (o.frames > 0 && pilot.finished())
+    for (; frame < o.frames && !engine.quit_requested(); ++frame) engine.frame(dt);
+  std::cout << "state-hash: " << mm::hash_hex(mm::state_hash(engine, store.get())) << " (frame " << engine.time().frame
+            << ")\n";
   if (!pilot.finished()) {
     std::cout << "pilot: stopped after " << frame << " frames, before the last level's end\n";
     return 1;
@@ -250,6 +272,11 @@ int run_window(const Options& o) {
     if (!pilot_plan(o, plan)) return 2;
     mm::Pilot* pilot = o.autoplay ? &mm::attach_pilot(engine, plan, std::cout) : nullptr;
     if (!pilot && !load_first_scene(engine, o)) return 1;
+    mm::Recorder* recorder = nullptr;
+    if (!o.record.empty() && !(recorder = mm::install_recorder(engine, store.get(), o.record, &error))) {
+      std::cerr << "metromorph: " << error << "\n";
+      return 2;
+    }
     mm::LiveConsole console(engine, *store);  // the debug overlay's console (F1)
     platform->debug_overlay().set_console_hook([&console](const std::string& line) { return console.run(line); });
 
@@ -283,8 +310,62 @@ int run_window(const Options& o) {
       if (last_frame || (pilot && pilot->finished())) break;
     }
     platform->debug_overlay().set_console_hook({});
+    if (recorder)
+      std::cout << "state-hash: " << recorder->finish() << " (frame " << engine.time().frame << "), recorded into "
+                << o.record << "\n";
   }  // the engine goes before the platform it is installed in
   return status;
+}
+
+// --replay: a recording played back headless, or in a window unless --headless or there is no
+// display; the store starts as recorded, in memory (the player's saved game is not touched).
+int run_replay(const Options& o) {
+  mm::Recording recording;
+  std::string error;
+  if (!mm::read_recording(o.replay, recording, &error)) {
+    std::cerr << "metromorph: --replay: " << error << "\n";
+    return 2;
+  }
+  std::unique_ptr<mm::Platform> platform;
+  if (!o.headless && has_display()) {
+    mm::PlatformDef def;
+    if (!window_def(o, def)) return 2;
+    if (!(platform = mm::Platform::create(def, &error))) {
+      std::cerr << "metromorph: no window: " << error << " (--headless replays without one)\n";
+      return 1;
+    }
+  }
+  std::string hash;
+  {
+    mm::Engine engine(mm::EngineConfig{recording.seed, !o.quiet});
+    mm::install_content(engine, o.content_dir);
+    auto store = mm::Store::in_memory();
+    engine.set_store(store.get());
+    log_urls(engine);
+    if (platform) platform->install(engine);
+    mm::install_systems(engine, mm::EngineSetup{platform == nullptr});
+    bool drawn = false;
+    auto before_frame = [&] {
+      if (!platform) return true;
+      if (drawn) platform->present();
+      drawn = platform->pump_events() && !engine.quit_requested();
+      return drawn;
+    };
+    hash = mm::play_recording(recording, engine, *store, before_frame, std::cout);
+    if (drawn) platform->present();
+    std::cout << "state-hash: " << hash << " (frame " << engine.time().frame << ")\n";
+  }
+  if (recording.state_hash.empty()) {
+    std::cout << "replay: the recording has no end line (the recorded run did not finish): nothing to compare\n";
+    return 1;
+  }
+  if (hash != recording.state_hash) {
+    std::cout << "replay: DIFFERENT from the recording: recorded " << recording.state_hash << " after "
+              << recording.recorded_frames << " frames, replayed " << hash << "\n";
+    return 1;
+  }
+  std::cout << "replay: the same state hash as the recording after " << recording.frames.size() << " frames\n";
+  return 0;
 }
 
 // --script: in a window unless --headless or there is no display to open one on.
@@ -333,10 +414,15 @@ int main(int argc, char** argv) {
       ->excludes(level);
   app.add_option("--frame-time", o.frame_time, "Seconds per frame of a headless pilot run (default 1/60)")
       ->check(CLI::Range(0.001, 0.1));
+  app.add_option("--record", o.record,
+                 "Write what the player does (input per frame, frame times, seed, start scene, store) into FILE");
+  app.add_option("--replay", o.replay, "Play a --record file back (headless with --headless) to the same state hash")
+      ->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
 
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
   mm::register_all_types();
+  if (!o.replay.empty()) return run_replay(o);
   if (!o.script.empty()) return script(o);
   if (!o.levels.empty() && !o.autoplay) {
     std::cerr << "metromorph: --level and --levels choose what the demo pilot plays; add --autoplay\n";

@@ -89,6 +89,10 @@
 //   expect distance A B MAX             A's and B's world positions at most MAX metres apart
 //   expect camera TARGET|none           the screen's camera is on TARGET (none: there is none)
 //   expect on-screen TARGET [true|false]   TARGET's origin is seen (false: is not)
+// state (app/state_hash.hpp: objects, flags, poses, fields, statics, store, time, generator)
+//   state-hash                          prints "state-hash: HASH (frame N)", 16 hex digits
+//   expect state-hash HASH              the state hashes to HASH
+//   state-dump FILE                     the hashed state as text, to diff two runs
 //
 // Commands check their arguments with the shared helpers of app/command_args.hpp.
 #include <filesystem>

@@ -9,19 +9,22 @@ void NullAudioBackend::start(const VoiceStart& voice) {
 
 void NullAudioBackend::set_position(VoiceId voice, glm::vec3 position) { record("position", voice, 0.0, position); }
 
-void NullAudioBackend::set_listener(glm::vec3 position, glm::quat) {
-  calls_.push_back(AudioCall{"listener", "", 0.0, position});
+void NullAudioBackend::set_listener(glm::vec3 position, glm::quat) { keep(AudioCall{"listener", "", 0.0, position}); }
+
+void NullAudioBackend::keep(AudioCall call) {
+  if (calls_.size() >= kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + kKeptCalls / 2);
+  calls_.push_back(std::move(call));
 }
 
 void NullAudioBackend::set_suspended(bool suspended) {
   suspended_ = suspended;
-  calls_.push_back(AudioCall{suspended ? "suspend" : "wake", "", 0.0, glm::vec3(0.0f)});
+  keep(AudioCall{suspended ? "suspend" : "wake", "", 0.0, glm::vec3(0.0f)});
 }
 
 void NullAudioBackend::record(const char* call, VoiceId voice, double value, glm::vec3 where) {
   auto it = labels_.find(voice);
   std::string label = it != labels_.end() ? it->second : "voice " + std::to_string(voice);
-  calls_.push_back(AudioCall{call, std::move(label), value, where});
+  keep(AudioCall{call, std::move(label), value, where});
 }
 
 std::vector<std::string> NullAudioBackend::call_lines() const {

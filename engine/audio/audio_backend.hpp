@@ -70,6 +70,9 @@ class NullAudioBackend : public AudioBackend {
   void set_suspended(bool suspended) override;
   bool suspended() const { return suspended_; }
 
+  // The calls since clear(), oldest first; past kKeptCalls the oldest half is dropped, so a
+  // long headless run holds a bounded record.
+  static constexpr std::size_t kKeptCalls = 8192;
   const std::vector<AudioCall>& calls() const { return calls_; }
   // "start A", "stop A", ...: the calls as short lines, for readable test expectations.
   std::vector<std::string> call_lines() const;
@@ -77,6 +80,7 @@ class NullAudioBackend : public AudioBackend {
 
  private:
   void record(const char* call, VoiceId voice, double value, glm::vec3 where = glm::vec3(0.0f));
+  void keep(AudioCall call);
 
   std::vector<AudioCall> calls_;
   std::unordered_map<VoiceId, std::string> labels_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/assert.hpp"
 #include "engine/core/types.hpp"
@@ -67,10 +68,16 @@ Store& Engine::store() {
   return *store_;
 }
 
+void Engine::reseed(std::uint64_t seed) {
+  config_.seed = seed;
+  random_.reseed(seed);
+}
+
 void Engine::set_time_scale(double scale) { time_.time_scale = std::max(0.0, scale); }
 
 void Engine::frame(double frame_time) {
-  frame_time = std::max(0.0, frame_time);
+  // A clock that reads backwards, infinite or not a number moves nothing.
+  if (!std::isfinite(frame_time) || frame_time < 0.0) frame_time = 0.0;
   time_.unscaled_delta = frame_time;
   time_.unscaled_time += frame_time;
   time_.delta = frame_time * time_.time_scale;

@@ -96,6 +96,10 @@ class Engine {
   // --- services ---
   Log& log() { return log_; }
   Random& random() { return random_; }
+  // The run's seed: the one generator starts from it, and so do the generators of effects
+  // that keep their own (mixed with their own seed). reseed() restarts the generator too.
+  std::uint64_t seed() const { return config_.seed; }
+  void reseed(std::uint64_t seed);
   // Where scenes and templates come from. Until one is installed (scene files:
   // engine/data/content.hpp, install_content) there are none, and loads fail with a reason.
   SceneSource& content() { return *content_; }

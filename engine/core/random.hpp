@@ -16,6 +16,10 @@ class Random {
   // A float in [min, max].
   float range(float min, float max);
 
+  // The generator's whole state (a state hash takes it; equal states draw equal numbers).
+  std::uint64_t state() const { return state_; }
+  std::uint64_t stream() const { return inc_; }
+
  private:
   std::uint64_t state_ = 0;
   std::uint64_t inc_ = 0;

@@ -10,7 +10,11 @@ namespace mm {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;  // game time is a sum of frame times: absorb rounding
-}
+
+// The game time against which waits fall due. The slack for rounding only applies while time
+// moves: in a frozen frame (time scale 0) a wait of any length above 0 stays a wait.
+double due_time(const Time& t) { return t.time + (t.delta > 0.0 ? kTimeEpsilon : 0.0); }
+}  // namespace
 
 Scene::Scene(Engine& engine, std::string name, int build_index)
     : engine_(&engine), name_(std::move(name)), build_index_(build_index) {}
@@ -214,7 +218,7 @@ void Scene::destroy(SceneObject& object, double delay) {
 }
 
 void Scene::run_destructions() {
-  double now = engine_->time().time + kTimeEpsilon;
+  double now = due_time(engine_->time());
   // on_destroy hooks may ask for more destructions; those due now go in this pass too.
   for (std::size_t i = 0; i < destroys_.size(); ++i) {
     if (destroys_[i].due > now) continue;
@@ -377,7 +381,7 @@ void Scene::resume(RunningSequence& s) {
 }
 
 void Scene::run_due_calls_and_sequences() {
-  const double now = engine_->time().time + kTimeEpsilon;
+  const double now = due_time(engine_->time());
   const std::uint64_t frame = engine_->time().frame;
   struct Due {
     double due;

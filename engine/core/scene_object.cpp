@@ -25,10 +25,18 @@ void ChildList::close_gaps() const {
   gaps_ = 0;
 }
 
-SceneObject::SceneObject(Scene& scene, std::string name, std::uint64_t order)
-    : scene_(&scene), name_(std::move(name)), order_(order) {}
+namespace {
+std::size_t g_live_objects = 0;  // main thread only, as every object is
+}  // namespace
 
-SceneObject::~SceneObject() = default;
+SceneObject::SceneObject(Scene& scene, std::string name, std::uint64_t order)
+    : scene_(&scene), name_(std::move(name)), order_(order) {
+  ++g_live_objects;
+}
+
+SceneObject::~SceneObject() { --g_live_objects; }
+
+std::size_t SceneObject::live_count() { return g_live_objects; }
 
 void SceneObject::set_name(std::string name) {
   if (name == name_) return;

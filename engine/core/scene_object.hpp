@@ -44,6 +44,8 @@ class ChildList {
 class SceneObject : public Handleable {
  public:
   ~SceneObject() override;
+  // Objects that exist now in every scene of the process (a leak check's count).
+  static std::size_t live_count();
 
   Scene& scene() const { return *scene_; }
   const std::string& name() const { return name_; }

@@ -121,6 +121,8 @@ class TypeRegistry {
     statics_by_name_[statics_.back()->name] = statics_.back().get();
   }
   const StaticInfo* find_static(std::string_view full_name) const;
+  // Every static field, in the order registered.
+  const std::vector<std::unique_ptr<StaticInfo>>& statics() const { return statics_; }
   // Resets every game-wide static field to its start value.
   void reset_statics() const;
 

@@ -48,9 +48,13 @@ void InputSystem::poll(Engine& engine) {
   if (polled_frame_ == frame) return;
   polled_frame_ = frame;
   controls_.begin_frame();
-  for (auto& s : sources_) s->poll(controls_);
+  // What the sources and a move to the background write is journalled for a recording.
+  controls_.set_journal(journal_);
+  for (auto& s : sources_)
+    if (!only_ || s.get() == only_) s->poll(controls_);
   if (background_pending_) controls_.lose_focus();
   background_pending_ = false;
+  controls_.set_journal(nullptr);
 }
 
 void InputSystem::app_event(Engine&, AppEvent event) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/input/input_journal.hpp"
 #include "engine/input/touch_controls.hpp"
 
 namespace mm {
@@ -80,12 +81,20 @@ class InputSystem : public EngineSystem {
   // button) at the next input step.
   void app_event(Engine& engine, AppEvent event) override;
 
+  // While set, what the sources write at each poll is appended to `journal` (a recording).
+  void record_into(InputJournal* journal) { journal_ = journal; }
+  // While set, only this source (one added here) is polled: a replay, whose recording is the
+  // whole input, while the window's devices rest. Null polls every source again.
+  void poll_only(InputSource* source) { only_ = source; }
+
  private:
   TouchControls controls_;
   std::vector<std::unique_ptr<InputSource>> sources_;
   ScriptInput* script_ = nullptr;
   std::optional<std::uint64_t> polled_frame_;
   bool background_pending_ = false;
+  InputJournal* journal_ = nullptr;
+  InputSource* only_ = nullptr;
 };
 
 // The engine's touch controls; an idle state (nothing held, axes 0) when the engine has no

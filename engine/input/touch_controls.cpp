@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/input_journal.hpp"
+
 namespace mm {
 
 namespace {
@@ -57,8 +59,15 @@ void TouchControls::take_all_presses() {
   for (auto& [name, k] : keys_) k.pressed = false;
 }
 
+void TouchControls::note(InputEvent event) { journal_->push_back(std::move(event)); }
+
 void TouchControls::set_key(InputOrigin origin, std::string_view key, bool down) {
   if (key.empty()) return;
+  // A release of a key this origin does not hold changes nothing: not worth a journal line.
+  if (journal_) {
+    const KeyState* k = find_key(key);
+    if (down || (k && (k->holders & bit(origin)))) note({InputEvent::Kind::Key, origin, std::string(key), down});
+  }
   KeyState& k = keys_[upper(key)];
   bool was_held = k.holders != 0;
   if (down) k.holders |= bit(origin);
@@ -86,6 +95,10 @@ float TouchControls::axis_from(InputOrigin origin, std::string_view name) const 
 bool TouchControls::set_axis(InputOrigin origin, std::string_view name, float value) {
   int i = axis_index(name);
   if (i < 0) return false;
+  // Nor does an axis set to the value it has (devices set theirs every poll).
+  if (journal_ && std::clamp(value == value ? value : 0.0f, -1.0f, 1.0f) !=
+                      axes_[static_cast<std::size_t>(i)][static_cast<std::size_t>(origin)])
+    note({InputEvent::Kind::Axis, origin, std::string(name), false, value});
   // NaN from a broken device reads as centred rather than poisoning the sum.
   if (!(value == value)) value = 0.0f;
   axes_[static_cast<std::size_t>(i)][static_cast<std::size_t>(origin)] = std::clamp(value, -1.0f, 1.0f);
@@ -117,6 +130,7 @@ bool TouchControls::pointer_up() const {
 }
 
 void TouchControls::touch_down(int id, glm::vec2 position) {
+  if (journal_) note({InputEvent::Kind::TouchDown, InputOrigin::Touch, {}, false, 0.0f, id, position});
   if (id == 0) pointer_position_ = position;
   if (Touch* t = find_touch(id)) {
     // Down again in the frame it came up: one press that never lifted.
@@ -133,11 +147,13 @@ void TouchControls::touch_down(int id, glm::vec2 position) {
 }
 
 void TouchControls::touch_move(int id, glm::vec2 position) {
+  if (journal_) note({InputEvent::Kind::TouchMove, InputOrigin::Touch, {}, false, 0.0f, id, position});
   if (id == 0) pointer_position_ = position;
   if (Touch* t = find_touch(id); t && t->held()) t->position = position;
 }
 
 void TouchControls::touch_up(int id, glm::vec2 position) {
+  if (journal_) note({InputEvent::Kind::TouchUp, InputOrigin::Touch, {}, false, 0.0f, id, position});
   if (id == 0) pointer_position_ = position;
   if (Touch* t = find_touch(id); t && t->held()) {
     t->position = position;
@@ -156,7 +172,18 @@ glm::vec2 TouchControls::free_drag() const {
   return sum;
 }
 
+void TouchControls::hover(glm::vec2 position) {
+  if (journal_) note({InputEvent::Kind::Hover, InputOrigin::Touch, {}, false, 0.0f, 0, position});
+  pointer_position_ = position;
+}
+
+void TouchControls::lose_focus() {
+  if (journal_) note({InputEvent::Kind::FocusLost});
+  focus_lost_ = true;
+}
+
 void TouchControls::release_all(InputOrigin origin) {
+  if (journal_) note({InputEvent::Kind::ReleaseAll, origin});
   for (auto& [name, k] : keys_) {
     bool was_held = k.holders != 0;
     k.holders &= static_cast<std::uint8_t>(~bit(origin));
@@ -176,6 +203,19 @@ void TouchControls::begin_frame() {
     it->second.pressed = it->second.released = false;
     if (it->second.holders == 0) it = keys_.erase(it);
     else ++it;
+  }
+}
+
+void apply(TouchControls& c, const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::Key: c.set_key(e.origin, e.name, e.down); break;
+    case InputEvent::Kind::Axis: c.set_axis(e.origin, e.name, e.value); break;
+    case InputEvent::Kind::TouchDown: c.touch_down(e.id, e.position); break;
+    case InputEvent::Kind::TouchMove: c.touch_move(e.id, e.position); break;
+    case InputEvent::Kind::TouchUp: c.touch_up(e.id, e.position); break;
+    case InputEvent::Kind::Hover: c.hover(e.position); break;
+    case InputEvent::Kind::ReleaseAll: c.release_all(e.origin); break;
+    case InputEvent::Kind::FocusLost: c.lose_focus(); break;
   }
 }
 

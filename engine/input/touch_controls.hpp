@@ -26,6 +26,8 @@
 
 namespace mm {
 
+struct InputEvent;
+
 // Who holds a key or pushes an axis; each origin releases only what it holds itself.
 enum class InputOrigin : std::uint8_t { Script, Keyboard, Gamepad, Touch, OnScreen };
 inline constexpr std::size_t kInputOrigins = 5;
@@ -91,15 +93,19 @@ class TouchControls {
   // The UI took this touch: it went down on a control. Nothing for an unknown id.
   void mark_on_ui(int id);
   // A pointer that moves with no button held (a mouse).
-  void hover(glm::vec2 position) { pointer_position_ = position; }
+  void hover(glm::vec2 position);
   // Lifts everything an origin holds: a device unplugged, the window lost focus.
   void release_all(InputOrigin origin);
   // Reports the loss of the input focus to this frame's steps.
-  void lose_focus() { focus_lost_ = true; }
+  void lose_focus();
 
   // Clears last frame's edges and forgets ended touches. Called once per frame by the
   // input step before the sources are polled.
   void begin_frame();
+
+  // While set, every write above (not mark_on_ui, which the UI derives) is also appended to
+  // `journal` (engine/input/input_journal.hpp). Null stops it.
+  void set_journal(std::vector<InputEvent>* journal) { journal_ = journal; }
 
  private:
   struct KeyState {
@@ -116,6 +122,8 @@ class TouchControls {
   std::vector<Touch> touches_;
   glm::vec2 pointer_position_{0.0f};
   bool focus_lost_ = false;
+  std::vector<InputEvent>* journal_ = nullptr;
+  void note(InputEvent event);
   std::array<std::array<float, kInputOrigins>, std::size(kAxisNames)> axes_{};  // [axis][origin]
 };
 

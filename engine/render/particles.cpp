@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/data/registry.hpp"
 
@@ -79,7 +80,10 @@ void ParticleEmitter::on_disable() {
 }
 
 void ParticleEmitter::play() {
-  random_.reseed(static_cast<std::uint64_t>(seed));
+  // The emitter's own seed mixed with the run's: two runs of one seed look alike, two seeds
+  // do not, and the game's generator is not drawn from for looks.
+  std::uint64_t run = engine().seed();
+  random_.reseed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) ^ (run * 0x9e3779b97f4a7c15ULL));
   elapsed_ = 0.0f;
   owed_ = 0.0f;
   pending_burst_ = burst;

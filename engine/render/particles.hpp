@@ -9,8 +9,8 @@
 // way). The RenderSystem steps every live emitter of the scene once a frame, in its render
 // step, by the frame's game time (time scale 0 freezes them), so effects need no system of
 // their own; step() is public for tools and tests. Each emitter draws its numbers from its
-// own generator seeded by `seed`, so the same seed and the same frame times give the same
-// particles. Across a scene, no more particles live at once than the quality's particle
+// own generator seeded by `seed` and the run's seed (Engine::seed), so the same seeds and the
+// same frame times give the same particles. Across a scene, no more particles live at once than the quality's particle
 // count: spawns beyond it, and beyond an emitter's `max_particles`, are dropped.
 #include <cstddef>
 #include <vector>

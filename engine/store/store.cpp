@@ -1,5 +1,6 @@
 #include "engine/store/store.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 
@@ -56,6 +57,19 @@ float Store::get_float(std::string_view key) const {
 }
 
 bool Store::has_key(std::string_view key) const { return impl_->entries.find(key) != impl_->entries.end(); }
+
+std::vector<StoreValue> Store::values() const {
+  std::vector<StoreValue> out;
+  out.reserve(impl_->entries.size());
+  for (const auto& [key, e] : impl_->entries) {
+    StoreValue v{key, e.kind == Kind::real, 0, 0.0f};
+    if (v.is_float) v.float_value = std::bit_cast<float>(e.bits);
+    else v.int_value = e.bits;
+    out.push_back(std::move(v));
+  }
+  std::sort(out.begin(), out.end(), [](const StoreValue& a, const StoreValue& b) { return a.key < b.key; });
+  return out;
+}
 
 void Store::set_int(std::string_view key, std::int32_t value) { impl_->put(key, Entry{Kind::integer, value}); }
 

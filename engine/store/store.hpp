@@ -9,8 +9,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mm {
+
+// One stored key and its value (see Store::values).
+struct StoreValue {
+  std::string key;
+  bool is_float = false;
+  std::int32_t int_value = 0;  // when !is_float
+  float float_value = 0.0f;    // when is_float
+};
 
 struct StoreDef {
   std::filesystem::path folder;           // created if missing; empty means default_data_folder()
@@ -35,6 +44,8 @@ class Store {
   std::int32_t get_int(std::string_view key) const;
   float get_float(std::string_view key) const;
   bool has_key(std::string_view key) const;
+  // Every key with its value, in byte order of the keys (a state hash, a recording's start).
+  std::vector<StoreValue> values() const;
 
   // One key space: writing a key with one type replaces a value of the other type. A float
   // reads back bit-identical, after reopening too. A failed disk write keeps the value in

@@ -1,11 +1,14 @@
 // The same seed and the same input give the same run: a hash of every object's pose after a
-// scripted drive through the play scene, taken twice.
+// scripted drive through the play scene, taken twice; and another seed gives another fight.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "app/engine_setup.hpp"
+#include "app/scenario.hpp"
+#include "app/state_hash.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/store/store.hpp"
 #include "state/LevelHandlerImpossibleStatics.hpp"
@@ -66,6 +69,41 @@ TEST(Determinism, TheSameInputGivesTheSameRunBitForBit) {
   EXPECT_EQ(first, second);
   // Printed so that runs on two processors can be compared (scripts/test-arm64 does).
   std::printf("determinism hash: %016" PRIx64 "\n", first);
+}
+
+// Level 1's fight for 10 s after the objective is accepted, as a player taps it; the state
+// as text without the generator's own line (which differs by seed whatever happens).
+std::string level_one_fight(std::uint64_t seed) {
+  Engine engine(EngineConfig{seed, false});
+  install_content(engine, MM_CONTENT_DIR);
+  register_all_types();
+  TypeRegistry::get().reset_statics();
+  auto store = Store::in_memory();
+  engine.set_store(store.get());
+  const std::filesystem::path cache = install_test_systems(engine, "seeds");
+  std::ostringstream out;
+  ScenarioRunner runner(engine, *store, out);
+  add_all_commands(runner);
+  for (const char* line : {"static set LevelHandlerImpossible.levelNo1 1", "load GamePlay", "frames 2", "seconds 2",
+                           "tap LevelPanels/ObjectivePanel/AcceptButton", "seconds 10"})
+    runner.execute(line);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u) << out.str();
+  std::string text = state_text(engine, store.get());
+  std::filesystem::remove_all(cache);
+  auto from = text.find("\nrandom ");
+  auto to = text.find('\n', from + 1);
+  EXPECT_NE(from, std::string::npos);
+  return text.erase(from, to - from);
+}
+
+TEST(Determinism, TheSeedVariesTheFightAndOneSeedRepeatsIt) {
+  const std::string one = level_one_fight(1);
+  const std::string seven = level_one_fight(7);
+  const std::string other = level_one_fight(12345);
+  EXPECT_NE(one, seven);
+  EXPECT_NE(one, other);
+  EXPECT_NE(seven, other);
+  EXPECT_EQ(level_one_fight(7), seven);
 }
 
 }  // namespace

@@ -94,6 +94,17 @@ TEST_F(AudioTest, TheNullBackendRecordsEveryCallInOrder) {
   EXPECT_DOUBLE_EQ(calls->calls().back().value, 0.25);
 }
 
+TEST(NullAudioBackend, ALongRunKeepsABoundedRecordOfTheLatestCalls) {
+  NullAudioBackend backend;
+  backend.start(VoiceStart{1, nullptr, "Motor"});
+  const int pitches = static_cast<int>(NullAudioBackend::kKeptCalls) * 5;
+  for (int i = 0; i < pitches; ++i) backend.set_pitch(1, static_cast<float>(i));
+  EXPECT_LE(backend.calls().size(), NullAudioBackend::kKeptCalls);
+  EXPECT_GE(backend.calls().size(), NullAudioBackend::kKeptCalls / 2);
+  EXPECT_EQ(backend.calls().back().value, pitches - 1) << "the newest call is kept";
+  EXPECT_EQ(backend.call_lines().back(), "pitch Motor") << "and still knows its voice";
+}
+
 TEST_F(AudioTest, APausedGameFreezesGameSoundsButNotInterfaceSounds) {
   motor->Play();
   frames(6);

@@ -126,6 +126,23 @@ TEST_F(ParticlesTest, TheSameSeedGivesTheSameParticlesAndAnotherSeedOthers) {
   EXPECT_NE(a, c);
 }
 
+TEST_F(ParticlesTest, TheRunsSeedVariesEveryEmitterAndOneRunSeedRepeatsIt) {
+  auto run = [&](std::uint64_t run_seed) {
+    engine.reseed(run_seed);
+    load_emitter(R"("rate": 50, "speed": [1, 4], "spread": 90, "lifetime": [0.5, 2])");
+    frames(90);
+    std::vector<glm::vec3> out;
+    for (const Particle& p : fx().particles()) out.push_back(p.position);
+    return out;
+  };
+  auto one = run(1), seven = run(7), again = run(7), other = run(12345);
+  ASSERT_FALSE(one.empty());
+  EXPECT_NE(one, seven);
+  EXPECT_NE(seven, other);
+  EXPECT_NE(one, other);
+  EXPECT_EQ(seven, again);
+}
+
 TEST_F(ParticlesTest, TimeScaleZeroFreezesEveryParticleAndEverySpawn) {
   load_emitter(R"("rate": 30, "burst": 5, "speed": [2, 2], "lifetime": [3, 3])");
   frames(10);
