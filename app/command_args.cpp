@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace mm::arg {
 
@@ -26,6 +27,10 @@ double number(const Token& t, std::string_view usage) {
   char* end = nullptr;
   double d = std::strtod(t.text.c_str(), &end);
   if (t.quoted || t.text.empty() || *end != '\0' || !std::isfinite(d)) bad_word(t, "a number", usage);
+  // Positions, axes and times become floats; one beyond a float would be infinite there.
+  if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    throw ScenarioError("'" + t.text + "' is too large a number (at most about 3.4e38) (usage: " + std::string(usage) +
+                        ")");
   return d;
 }
 

@@ -22,7 +22,7 @@ void need(const Args& a, std::size_t min, std::size_t max, std::string_view usag
 // Exactly `count` arguments, else the usage.
 void need(const Args& a, std::size_t count, std::string_view usage);
 
-// A finite number; a quoted text is not one.
+// A finite number that fits a float; a quoted text is not one.
 double number(const Token& t, std::string_view usage);
 // A whole number (decimal, within the range of long).
 long whole(const Token& t, std::string_view usage);

@@ -1,5 +1,6 @@
 #include "app/command_args.hpp"
 #include "app/commands_builtin.hpp"
+#include "engine/data/json_text.hpp"
 
 namespace mm {
 
@@ -15,8 +16,8 @@ void add_log_commands(ScenarioRunner& runner) {
     }
     r.mark_log_read();
     using Json = nlohmann::json;
-    r.expect(found, "a log line " + Json(a[0].text).dump(),
-             last.empty() ? "no line" : "none such (last: " + Json(last).dump() + ")");
+    r.expect(found, "a log line " + json_dump(Json(a[0].text)),
+             last.empty() ? "no line" : "none such (last: " + json_dump(Json(last)) + ")");
   });
 }
 

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +78,11 @@ void add_actions(ScenarioRunner& runner) {
     OpArg value;
     if (op->arg == OpArgKind::Int) {
       if (a.size() != 3) throw ScenarioError(a[1].text + " takes an integer argument");
-      value = static_cast<int>(arg::whole(a[2], usage));
+      const long v = arg::whole(a[2], usage);
+      if (v < INT_MIN || v > INT_MAX)
+        throw ScenarioError(a[1].text + " takes a 32-bit integer (" + std::to_string(INT_MIN) + " to " +
+                            std::to_string(INT_MAX) + "), found " + a[2].text);
+      value = static_cast<int>(v);
     } else if (op->arg == OpArgKind::Text) {
       if (a.size() != 3) throw ScenarioError(a[1].text + " takes a text argument");
       value = a[2].text;
@@ -147,7 +152,7 @@ void add_actions(ScenarioRunner& runner) {
       r.out() << a[0].text << ": none\n";
       return;
     }
-    r.out() << describe(*o).dump(2) << "\n";
+    r.out() << json_dump(describe(*o), 2) << "\n";
   });
 }
 

@@ -87,6 +87,7 @@ bool load_first_scene(mm::Engine& engine, const Options& o) {
     }
     first = build.front();
   }
+  mm::content_of(engine).report_unused_templates();
   if (!engine.load_scene_now(first)) {
     std::cerr << "metromorph: the scene '" << first << "' could not be loaded (see the log above)\n";
     return false;
@@ -400,7 +401,8 @@ int main(int argc, char** argv) {
   app.add_option("--content-dir", o.content_dir, "Folder of the scene files")->check(CLI::ExistingDirectory);
   app.add_option("--scene", o.scene, "Start in this scene instead of the first one");
   app.add_option("--seed", o.seed, "Seed of the random generator");
-  app.add_option("--frames", o.frames, "Frames to run, then quit (headless default 600)")->check(CLI::PositiveNumber);
+  app.add_option("--frames", o.frames, "Frames to run, then quit (headless default 600)")
+      ->check(CLI::Range(1L, mm::ScenarioRunner::kMaxFrames));
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --frames) and quit");
   app.add_option("--size", o.size, "Window size WIDTHxHEIGHT (default 1280x720)");
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
@@ -420,6 +422,11 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
 
+  if (!o.screenshot.empty() && o.headless) {
+    std::cerr << "metromorph: --screenshot needs a window, and --headless has none (for one without a screen: "
+                 "SDL_VIDEODRIVER=offscreen, or xvfb-run)\n";
+    return 2;
+  }
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
   mm::register_all_types();
   if (!o.replay.empty()) return run_replay(o);

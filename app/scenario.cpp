@@ -18,6 +18,11 @@ using Json = nlohmann::json;
 
 std::vector<Token> tokenize(std::string_view line, std::string* error) {
   std::vector<Token> out;
+  // Texts reach text fields, the log and messages: they must be text.
+  if (auto bad = invalid_utf8_at(line); bad != std::string_view::npos) {
+    *error = "the line is not UTF-8 text (byte " + std::to_string(bad + 1) + ")";
+    return {};
+  }
   std::size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
@@ -106,6 +111,8 @@ int ScenarioRunner::run_file(const std::filesystem::path& file) {
   line_ = 0;
   while (!stopped && std::getline(in, text)) {
     ++line_;
+    // Editors that save UTF-8 with a byte-order mark put it before the first command.
+    if (line_ == 1 && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     try {
       execute(text);
     } catch (const ScenarioError& e) {
@@ -187,6 +194,15 @@ void ScenarioRunner::expect(bool held, const std::string& what_expected, const s
 }
 
 void ScenarioRunner::run_frames(long count) {
+  if (count < 0 || count > kMaxFrames)
+    throw ScenarioError("at most " + std::to_string(kMaxFrames) + " frames a command, asked for " +
+                        std::to_string(count));
+  if (frame_budget_ >= 0) {
+    if (count > frame_budget_)
+      throw ScenarioError("the run's budget of frames is spent (" + std::to_string(frame_budget_) +
+                          " left, asked for " + std::to_string(count) + ")");
+    frame_budget_ -= count;
+  }
   for (long i = 0; i < count && !engine_.quit_requested(); ++i) {
     if (screen_.before_frame) screen_.before_frame();
     if (engine_.quit_requested()) break;  // the window was closed

@@ -169,7 +169,13 @@ class ScenarioRunner {
   // members that must match.
   static bool values_match(const nlohmann::json& expected, const nlohmann::json& found, double tolerance = 1e-4);
   void expect(bool held, const std::string& what_expected, const std::string& what_found);
+  // Runs `count` frames (at most kMaxFrames a command); a ScenarioError once the run's frame
+  // budget (if set) would be passed.
   void run_frames(long count);
+  // The most frames one command may run: about 4.6 hours of game time at 1/60 s.
+  static constexpr long kMaxFrames = 1'000'000;
+  // The most frames the whole run may advance (tools that must finish, e.g. fuzzing); -1: none.
+  void set_frame_budget(long frames) { frame_budget_ = frames; }
   void set_screen(Screen screen) { screen_ = std::move(screen); }
   const Screen& screen() const { return screen_; }
   bool has_window() const { return static_cast<bool>(screen_.screenshot); }
@@ -196,6 +202,7 @@ class ScenarioRunner {
   std::unordered_map<std::string, Command> commands_;
   Screen screen_;
   double frame_time_ = 1.0 / 60.0;
+  long frame_budget_ = -1;
   std::uint64_t log_cursor_ = 0;
   std::string file_ = "(console)";
   int line_ = 0;

@@ -3,6 +3,19 @@ function(mm_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
 
+# Headers nearly every file includes, read once per target instead of once per file (about a
+# third of each file's compile time otherwise). Targets of a few files only would lose by it.
+option(MM_PRECOMPILE_HEADERS "Precompile the common headers of each larger target" ON)
+set(MM_COMMON_HEADERS <functional> <memory> <string> <string_view> <unordered_map> <vector>
+    <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+function(mm_precompile target)
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  if(MM_PRECOMPILE_HEADERS AND count GREATER_EQUAL 4)
+    target_precompile_headers(${target} PRIVATE ${MM_COMMON_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # mm_add_module(NAME SOURCES... [LINK libs...]): one engine or game library.
 # Headers are included from the repository root: #include "engine/core/scene.hpp".
 function(mm_add_module name)
@@ -11,6 +24,7 @@ function(mm_add_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
   mm_warnings(${name})
+  mm_precompile(${name})
 endfunction()
 
 # Seconds a test may take: more when the tests run through an emulator (the arm64 build under
@@ -34,6 +48,7 @@ function(mm_add_unit_tests name)
     MM_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     MM_CONTENT_DIR="${MM_CONTENT_DIR}")
   mm_warnings(${name})
+  mm_precompile(${name} <gmock/gmock.h> <gtest/gtest.h>)
   if(ARG_GPU)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${MM_DISCOVERY_TIMEOUT} PROPERTIES TIMEOUT ${MM_TEST_TIMEOUT} RUN_SERIAL TRUE
                          ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

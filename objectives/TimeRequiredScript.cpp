@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/math.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -26,7 +27,7 @@ void TimeRequiredScript::start() {
 void TimeRequiredScript::update() {
   if (islevelfailed) return;
   time2 += time().deltaf();
-  const int t = static_cast<int>(time2);  // truncates toward zero
+  const int t = clamped_int(time2);  // truncates toward zero; a huge or NaN time stays an int
   minutes = t / 60;
   seconds = t - 60 * minutes;
   if (time2 >= 0.0f)

@@ -6,6 +6,8 @@ set -euo pipefail
 
 # xvfb and xauth run the game's window without a screen (screenshot scenarios); clang-format
 # keeps the sources' layout (scripts/check-format.sh, run by ./test).
+# clang-16 and its runtime build the fuzz targets and the float-cast-overflow checked tests (the
+# `fuzz` preset; clang 16 is the first Debian clang whose C++20 library support the sources need).
 packages=(
   g++ cmake make pkg-config clang-format
   libsdl2-dev libgles-dev libegl-dev
@@ -13,6 +15,7 @@ packages=(
   libimgui-dev libstb-dev fonts-dejavu-core libglm-dev
   libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  clang-16 libclang-rt-16-dev
 )
 # The arm64 build: Debian's aarch64 cross compiler, and qemu's user-mode emulator to run its tests
 # (its libraries come from scripts/arm64-sysroot.sh, not from apt).

@@ -105,10 +105,11 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static const char* type_name() { return "number"; }
   static void read(T& out, const nlohmann::json& v, const ResolveContext&) {
     if (!v.is_number()) field_expected("a number", v);
-    // 1e308 is a double but no float: refused rather than loaded as infinity.
-    const T x = v.get<T>();
-    if (!std::isfinite(x)) field_expected("a finite number", v);
-    out = x;
+    // 1e308 is a double but no float: refused rather than loaded as infinity. The range is
+    // checked on the double; converting one beyond a float is undefined.
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) field_expected("a finite number", v);
+    out = static_cast<T>(d);
   }
   static nlohmann::json write(T v) { return v; }
 };
@@ -130,10 +131,10 @@ struct VecCodec {
     if (!v.is_array() || v.size() != N) field_expected(std::to_string(N) + " numbers in a list", v);
     for (int i = 0; i < N; ++i) {
       if (!v[i].is_number()) field_expected(std::to_string(N) + " numbers in a list", v);
-      const float x = v[i].get<float>();
-      if (!std::isfinite(x))
+      const double x = v[i].get<double>();
+      if (!(std::abs(x) <= static_cast<double>(std::numeric_limits<float>::max())))
         throw FieldError("expected " + std::to_string(N) + " finite numbers in a list, found " + json_excerpt(v));
-      out[i] = x;
+      out[i] = static_cast<float>(x);
     }
   }
   static nlohmann::json write(const V& v) {

@@ -1,7 +1,9 @@
 #include "engine/data/content.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/core/engine.hpp"
 #include "engine/data/field_context.hpp"
@@ -96,7 +98,8 @@ class SceneBuilder {
     if (const Json* kids = keys.take("children")) {
       if (!kids->is_array())
         throw ContentError{locate(file, path, "children", "expected a list, found " + json_kind(*kids))};
-      for (const auto& k : *kids) build(k, &o, file, path, ctx_root, root_name);
+      SiblingNames names;
+      for (const auto& k : *kids) names.add(build(k, &o, file, path, ctx_root, root_name), file, path);
     }
     return &o;
   }
@@ -137,6 +140,25 @@ class SceneBuilder {
   }
 
  private:
+  // Two children of one parent (or two roots) may not share a name: a path names one object.
+  class SiblingNames {
+   public:
+    void add(const SceneObject* o, const std::string& file, const std::string& parent_path) {
+      if (names_.insert(o->name()).second) return;
+      throw ContentError{locate(file, parent_path, parent_path.empty() ? "objects" : "children",
+                                "two objects here are named '" + o->name() + "'; a path must name one object")};
+    }
+
+   private:
+    std::unordered_set<std::string> names_;
+  };
+
+ public:
+  void add_root(const SceneObject* o, const std::string& file) { roots_.add(o, file, ""); }
+
+ private:
+  SiblingNames roots_;
+
   // Counts one level of build() for as long as it runs, however it ends.
   struct Nesting {
     explicit Nesting(int& n) : n_(n) { ++n_; }
@@ -268,6 +290,9 @@ const std::vector<std::string>& Content::build_list() {
     engine_->log().errorf("{}: expected {{\"scenes\": [names...]}}", label);
     return *build_;
   }
+  for (auto it = file->begin(); it != file->end(); ++it)
+    if (it.key() != "scenes")
+      engine_->log().errorf("{}: unknown key {} (the file has only \"scenes\")", label, json_excerpt(it.key(), 40));
   for (const auto& s : (*file)["scenes"]) {
     if (!s.is_string() || !valid_name(s.get<std::string>())) {
       engine_->log().errorf("{}: scenes: {} is not a scene name", label, json_excerpt(s));
@@ -305,7 +330,7 @@ std::unique_ptr<Scene> Content::build_scene_from_json(Engine& engine, std::strin
       return list;
     });
     SceneBuilder builder(*this, *scene);
-    for (const auto& o : objects) builder.build(o, nullptr, label, "", nullptr, "");
+    for (const auto& o : objects) builder.add_root(builder.build(o, nullptr, label, "", nullptr, ""), label);
     builder.fill_fields();
     builder.run_created();
   } catch (const ContentError& e) {
@@ -393,6 +418,52 @@ SceneObject* Content::build_copy(Scene& scene, const Template& t, SceneObject* p
   }
   include_stack_.pop_back();
   return root;
+}
+
+namespace {
+
+// Every text in a value, without recursing: a file may nest as deep as the reader allows.
+void collect_texts(const Json& root, std::unordered_set<std::string>& out) {
+  std::vector<const Json*> todo{&root};
+  while (!todo.empty()) {
+    const Json* v = todo.back();
+    todo.pop_back();
+    if (v->is_string()) out.insert(v->get<std::string>());
+    else if (v->is_array() || v->is_object())
+      for (const auto& item : *v) todo.push_back(&item);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> Content::report_unused_templates() {
+  std::vector<std::filesystem::path> scenes, templates;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir_, ec))
+    if (e.path().extension() == ".json" && e.path().filename() != "build.json") scenes.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "templates", ec))
+    if (e.path().extension() == ".json") templates.push_back(e.path());
+  // Texts named by the scenes, and by each template file.
+  std::unordered_set<std::string> named;
+  std::unordered_map<std::string, std::unordered_set<std::string>> named_by_template;
+  auto read = [&](const std::filesystem::path& p, std::unordered_set<std::string>& into) {
+    std::string error;
+    if (auto file = read_json_file(p, &error)) collect_texts(*file, into);
+  };
+  for (const auto& p : scenes) read(p, named);
+  for (const auto& p : templates) read(p, named_by_template[p.stem().string()]);
+  std::vector<std::string> unused;
+  for (const auto& p : templates) {
+    const std::string name = p.stem().string();
+    bool used = named.contains(name);
+    for (const auto& [other, texts] : named_by_template) used = used || (other != name && texts.contains(name));
+    if (!used) unused.push_back(name);
+  }
+  std::sort(unused.begin(), unused.end());
+  for (const auto& name : unused)
+    engine_->log().warningf("{}: template '{}' is used by no scene and no other template",
+                            (dir_ / "templates" / (name + ".json")).string(), name);
+  return unused;
 }
 
 Content& install_content(Engine& engine, std::filesystem::path dir) {

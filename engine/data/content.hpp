@@ -54,6 +54,10 @@ class Content : public SceneSource {
 
   static bool valid_name(std::string_view name);
 
+  // Template files (templates/NAME.json) that no scene file and no other template names, as an
+  // include or a field's value: one warning line each in the log. Their names, sorted.
+  std::vector<std::string> report_unused_templates();
+
  private:
   friend class SceneBuilder;
   Template check_template(std::shared_ptr<TemplateFile> data, std::string* error);

@@ -114,7 +114,7 @@ void excerpt(const Json& v, std::string& out, std::size_t max_chars, int depth) 
       }
       if (!first) out += ',';
       first = false;
-      if (!array) out += Json(it.key()).dump() + ':';
+      if (!array) out += json_dump(Json(it.key())) + ':';
       excerpt(*it, out, max_chars, depth + 1);
     }
     out += array ? ']' : '}';
@@ -124,11 +124,11 @@ void excerpt(const Json& v, std::string& out, std::size_t max_chars, int depth) 
     const auto& s = v.get_ref<const std::string&>();
     const std::size_t room = max_chars > out.size() ? max_chars - out.size() : 0;
     if (s.size() > room + 3) {
-      out += Json(s.substr(0, room) + "...").dump();
+      out += json_dump(Json(s.substr(0, room) + "..."));
       return;
     }
   }
-  out += v.dump();
+  out += json_dump(v);
 }
 
 }  // namespace
@@ -162,6 +162,34 @@ std::optional<Json> parse_json_text(std::string_view text, const std::string& la
     *error = label + ": not valid JSON: " + where + ": " + what;
   }
   return std::nullopt;
+}
+
+std::string json_dump(const Json& v, int indent) { return v.dump(indent, ' ', false, Json::error_handler_t::replace); }
+
+std::size_t invalid_utf8_at(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (c < 0x80) len = 1;
+    else if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c == 0xE0) len = 3, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC) len = 3;
+    else if (c == 0xED) len = 3, hi = 0x9F;  // no surrogates
+    else if (c >= 0xEE && c <= 0xEF) len = 3;
+    else if (c == 0xF0) len = 4, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) len = 4;
+    else if (c == 0xF4) len = 4, hi = 0x8F;  // nothing above U+10FFFF
+    else return i;
+    if (i + len > text.size()) return i;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + k]);
+      if (d < (k == 1 ? lo : 0x80) || d > (k == 1 ? hi : 0xBF)) return i;
+    }
+    i += len;
+  }
+  return std::string_view::npos;
 }
 
 std::string json_excerpt(const Json& v, std::size_t max_chars) {

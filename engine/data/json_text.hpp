@@ -20,7 +20,16 @@ inline constexpr int kMaxJsonDepth = 256;
 std::optional<nlohmann::json> parse_json_text(std::string_view text, const std::string& label, std::string* error,
                                               int max_depth = kMaxJsonDepth);
 
-// v written as JSON (as dump() writes it), cut to about max_chars (and a few levels) with "..." where it was cut;
+// v written as JSON as dump() writes it, except that bytes of texts that are not UTF-8 are
+// written as U+FFFD instead of throwing (texts typed into a scenario or the console are not
+// checked by a parser).
+std::string json_dump(const nlohmann::json& v, int indent = -1);
+
+// The byte offset of the first byte of `text` that does not belong to well-formed UTF-8, or
+// npos when it is all UTF-8.
+std::size_t invalid_utf8_at(std::string_view text);
+
+// v written as JSON (as json_dump() writes it), cut to about max_chars (and a few levels) with "..." where it was cut;
 // safe on values of any size and depth.
 std::string json_excerpt(const nlohmann::json& v, std::size_t max_chars = 80);
 

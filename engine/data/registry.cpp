@@ -1,5 +1,7 @@
 #include "engine/data/registry.hpp"
 
+#include <cmath>
+
 #include "engine/core/engine.hpp"
 
 namespace mm {
@@ -7,6 +9,20 @@ namespace mm {
 TypeRegistry& TypeRegistry::get() {
   static TypeRegistry registry;
   return registry;
+}
+
+std::string Range::text() const {
+  // Whole ends print without a point: "from 0 to 100000", else as JSON writes them.
+  auto end = [](double x) {
+    if (x == std::floor(x) && std::abs(x) < 1e15) return std::to_string(static_cast<long long>(x));
+    return Json(x).dump();
+  };
+  return "from " + end(min) + " to " + end(max);
+}
+
+void range_error(const Range& r, const Json& got) {
+  if (got.is_array()) throw FieldError("expected numbers " + r.text() + ", found " + json_excerpt(got));
+  field_expected("a number " + r.text(), got);
 }
 
 FieldInfo& add_field(TypeInfo& type, FieldInfo field) {

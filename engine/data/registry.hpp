@@ -42,6 +42,35 @@ struct FieldInfo {
   std::function<SceneObject*(const void* self, int index)> object_at;
 };
 
+// The values a number field takes, both ends included.
+struct Range {
+  double min;
+  double max;
+  std::string text() const;  // "from 0 to 100"
+};
+// Whether a decoded value is in range, for numbers and each number of a vector.
+template <class F, class = void>
+struct RangeCheck {
+  static constexpr bool value = false;
+};
+[[noreturn]] void range_error(const Range& r, const Json& got);
+template <class F>
+struct RangeCheck<F, std::enable_if_t<std::is_arithmetic_v<F> && !std::is_same_v<F, bool>>> {
+  static constexpr bool value = true;
+  // Compared in the field's own type: a float field takes 0.0001 when its range starts there.
+  static void check(F v, const Range& r, const Json& got) {
+    if (v < static_cast<F>(r.min) || v > static_cast<F>(r.max)) range_error(r, got);
+  }
+};
+template <int N>
+struct RangeCheck<glm::vec<N, float, glm::defaultp>> {
+  static constexpr bool value = true;
+  static void check(const glm::vec<N, float, glm::defaultp>& v, const Range& r, const Json& got) {
+    for (int i = 0; i < N; ++i)
+      if (v[i] < static_cast<float>(r.min) || v[i] > static_cast<float>(r.max)) range_error(r, got);
+  }
+};
+
 // Adds a field to a type's list; the list owns it from then on.
 FieldInfo& add_field(TypeInfo& type, FieldInfo field);
 
@@ -169,6 +198,23 @@ class TypeBuilder : public OperationBuilder<T, TypeBuilder<T>> {
     return *this;
   }
 
+  // A number field (or each number of a vector field) that takes only values in `range`; a
+  // value outside it is refused when read, naming the range.
+  template <class F>
+  TypeBuilder& field(std::string name, F T::*member, Range range) {
+    static_assert(RangeCheck<F>::value, "a range applies to number and vector fields");
+    add_field(info_, FieldInfo{std::move(name),
+                               std::string(Codec<F>::type_name()) + " " + range.text(),
+                               [member, range](void* self, const Json& v, const ResolveContext& ctx) {
+                                 F value{};
+                                 Codec<F>::read(value, v, ctx);
+                                 RangeCheck<F>::check(value, range, v);
+                                 self_of<T>(self)->*member = value;
+                               },
+                               [member](const void* self) { return Codec<F>::write(self_of<T>(self)->*member); },
+                               {}});
+    return *this;
+  }
   // A field read and written through the class's own accessors (so hooks run).
   template <class F>
   TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/core/math.hpp"
 #include "engine/nav/nav_impl.hpp"
 #include "engine/nav/nav_tile.hpp"
 
@@ -73,8 +74,9 @@ bool check_settings(const NavBuildSettings& s, std::string* error) {
       {"tile_size", s.tile_size, s.tile_size >= 0, ">= 0 m"},
   };
   for (const Rule& r : rules) {
-    // The comparisons above are false for NaN, so a NaN setting fails here too.
-    if (!r.ok)
+    // The comparisons above are false for NaN, so a NaN setting fails here too; an infinite
+    // one would become cell counts no int holds.
+    if (!r.ok || !std::isfinite(r.value))
       return fail(error, std::string("navigation build settings: ") + r.name + " is " + fmt_float(r.value) +
                              ", expected " + r.expected);
   }
@@ -87,18 +89,21 @@ struct Grid {
   float tile_width = 0;  // m
 };
 
+// Cells any one setting may come to: far more than a tile holds, far from an int's end.
+constexpr int kMaxCellCount = 1 << 20;
+
 rcConfig make_config(const NavBuildSettings& s) {
   rcConfig c{};
   c.cs = s.cell_size;
   c.ch = s.cell_height;
   c.walkableSlopeAngle = s.agent_max_slope;
-  c.walkableHeight = static_cast<int>(std::ceil(s.agent_height / s.cell_height));
-  c.walkableClimb = static_cast<int>(std::floor(s.agent_max_climb / s.cell_height));
-  c.walkableRadius = static_cast<int>(std::ceil(s.agent_radius / s.cell_size));
-  c.maxEdgeLen = static_cast<int>(s.max_edge_length / s.cell_size);
+  c.walkableHeight = clamped_int(std::ceil(s.agent_height / s.cell_height), 0, kMaxCellCount);
+  c.walkableClimb = clamped_int(std::floor(s.agent_max_climb / s.cell_height), 0, kMaxCellCount);
+  c.walkableRadius = clamped_int(std::ceil(s.agent_radius / s.cell_size), 0, kMaxCellCount);
+  c.maxEdgeLen = clamped_int(s.max_edge_length / s.cell_size, 0, kMaxCellCount);
   c.maxSimplificationError = s.max_edge_error / s.cell_size;
-  c.minRegionArea = static_cast<int>(s.min_region_area / (s.cell_size * s.cell_size));
-  c.mergeRegionArea = static_cast<int>(s.merge_region_area / (s.cell_size * s.cell_size));
+  c.minRegionArea = clamped_int(s.min_region_area / (s.cell_size * s.cell_size), 0, kMaxCellCount);
+  c.mergeRegionArea = clamped_int(s.merge_region_area / (s.cell_size * s.cell_size), 0, kMaxCellCount);
   c.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
   c.detailSampleDist = s.detail_sample_distance < 0.9f * s.cell_size ? 0.0f : s.detail_sample_distance;
   c.detailSampleMaxError = s.detail_max_error;
@@ -111,9 +116,14 @@ bool make_grid(const NavGeometry& g, const NavBuildSettings& s, rcConfig& cfg, G
   if ((grid.top.y - grid.origin.y) / s.cell_height >= kMaxSpanCells)
     return fail(error, "navigation geometry is " + fmt_float(grid.top.y - grid.origin.y) + " m tall, more than " +
                            std::to_string(kMaxSpanCells) + " cells of cell_height");
+  // The grid's cell counts must be ints: Recast converts them unchecked.
+  const float widest = std::max(grid.top.x - grid.origin.x, grid.top.z - grid.origin.z);
+  if (!(widest / s.cell_size < static_cast<float>(kMaxCellCount)))
+    return fail(error, "navigation geometry is " + fmt_float(widest) + " m wide, more than " +
+                           std::to_string(kMaxCellCount) + " cells of cell_size");
   int cells_x = 0, cells_z = 0;
   rcCalcGridSize(&grid.origin.x, &grid.top.x, s.cell_size, &cells_x, &cells_z);
-  grid.tile_cells = s.tile_size > 0 ? std::max(8, static_cast<int>(std::lround(s.tile_size / s.cell_size)))
+  grid.tile_cells = s.tile_size > 0 ? std::max(8, clamped_int(std::round(s.tile_size / s.cell_size), 0, kMaxCellCount))
                                     : std::max(cells_x, cells_z);
   cfg.tileSize = grid.tile_cells;
   cfg.width = cfg.height = grid.tile_cells + 2 * cfg.borderSize;
@@ -181,7 +191,7 @@ std::vector<NavTileInput> tile_inputs(const NavGeometry& g, const NavBuildSettin
     }
   }
   auto tile_of = [&](float v, float origin, int count) {
-    return std::clamp(static_cast<int>(std::floor((v - origin) / grid.tile_width)), 0, count - 1);
+    return clamped_int(std::floor((v - origin) / grid.tile_width), 0, count - 1);
   };
   auto for_tiles = [&](const Footprint& f, auto&& add) {
     const int x0 = tile_of(f.lo.x - border, grid.origin.x, grid.tiles_x);

@@ -3,8 +3,10 @@
 // where it leaves. Counting entries against exits (not flipping a parity bit) keeps a line
 // through a shared edge, which meets both triangles, consistent.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
+#include "engine/core/math.hpp"
 #include "engine/nav/nav_tile.hpp"
 
 namespace mm {
@@ -78,9 +80,8 @@ bool fill_column(rcContext& ctx, rcHeightfield& hf, int x, int z, std::vector<Cr
     }
     if (depth == 0) continue;  // an exit with no entry below it: the surface is not closed here
     if (--depth > 0) continue;
-    const int smin =
-        std::clamp(static_cast<int>(std::floor((entered - hf.bmin[1]) / hf.ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
-    const int smax = std::clamp(static_cast<int>(std::ceil((c.y - hf.bmin[1]) / hf.ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+    const int smin = clamped_int(std::floor((entered - hf.bmin[1]) / hf.ch), 0, RC_SPAN_MAX_HEIGHT - 1);
+    const int smax = clamped_int(std::ceil((c.y - hf.bmin[1]) / hf.ch), smin + 1, RC_SPAN_MAX_HEIGHT);
     // The top of the filled span is the exit surface, so it walks as that triangle does.
     if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), c.area, merge))
       return false;
@@ -97,10 +98,10 @@ bool fill_nav_solids(rcContext& ctx, rcHeightfield& hf, const NavTileInput& in) 
     if (tris.empty()) continue;
     glm::vec2 lo = tris[0].lo, hi = tris[0].hi;
     for (const FlatTri& f : tris) lo = glm::min(lo, f.lo), hi = glm::max(hi, f.hi);
-    const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - hf.bmin[0]) / hf.cs)));
-    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((hi.x - hf.bmin[0]) / hf.cs)));
-    const int z0 = std::max(0, static_cast<int>(std::floor((lo.y - hf.bmin[2]) / hf.cs)));
-    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((hi.y - hf.bmin[2]) / hf.cs)));
+    const int x0 = clamped_int(std::floor((lo.x - hf.bmin[0]) / hf.cs), 0, INT_MAX);
+    const int x1 = clamped_int(std::floor((hi.x - hf.bmin[0]) / hf.cs), -1, hf.width - 1);
+    const int z0 = clamped_int(std::floor((lo.y - hf.bmin[2]) / hf.cs), 0, INT_MAX);
+    const int z1 = clamped_int(std::floor((hi.y - hf.bmin[2]) / hf.cs), -1, hf.height - 1);
     for (int z = z0; z <= z1; ++z) {
       for (int x = x0; x <= x1; ++x) {
         const glm::vec2 p(hf.bmin[0] + (x + 0.5f) * hf.cs, hf.bmin[2] + (z + 0.5f) * hf.cs);

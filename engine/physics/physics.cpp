@@ -45,6 +45,9 @@ void Collider::on_disable() {
   if (auto* p = physics_of(engine())) p->remove(*this);
 }
 
+// Metres, above 0 (a shape without volume has no collisions); 10 km at most.
+constexpr Range kColliderSize{1e-4, 1e4};
+
 void Collider::describe(TypeBuilder<Collider>& t) {
   t.field("isTrigger", &Collider::isTrigger)
       .field("center", &Collider::center)
@@ -60,7 +63,7 @@ ShapeDef BoxCollider::shape() const {
   s.center = center;
   return s;
 }
-void BoxCollider::describe(TypeBuilder<BoxCollider>& t) { t.field("size", &BoxCollider::size); }
+void BoxCollider::describe(TypeBuilder<BoxCollider>& t) { t.field("size", &BoxCollider::size, kColliderSize); }
 
 ShapeDef SphereCollider::shape() const {
   ShapeDef s;
@@ -69,7 +72,9 @@ ShapeDef SphereCollider::shape() const {
   s.center = center;
   return s;
 }
-void SphereCollider::describe(TypeBuilder<SphereCollider>& t) { t.field("radius", &SphereCollider::radius); }
+void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
+  t.field("radius", &SphereCollider::radius, kColliderSize);
+}
 
 ShapeDef CapsuleCollider::shape() const {
   ShapeDef s;
@@ -80,7 +85,8 @@ ShapeDef CapsuleCollider::shape() const {
   return s;
 }
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
-  t.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+  t.field("radius", &CapsuleCollider::radius, kColliderSize)
+      .field("height", &CapsuleCollider::height, Range{0.0, kColliderSize.max});
 }
 
 ShapeDef MeshCollider::shape() const {

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/math.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/data/registry.hpp"
 
@@ -24,8 +25,9 @@ std::vector<ParticleEmitter*>& live_list() {
 }  // namespace
 
 void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& t) {
-  t.field("rate", &ParticleEmitter::rate)
-      .field("burst", &ParticleEmitter::burst)
+  // Counts and rates are bounded so that a frame's spawns stay countable in an int.
+  t.field("rate", &ParticleEmitter::rate, Range{0, 1e5})
+      .field("burst", &ParticleEmitter::burst, Range{0, 1e5})
       .field("lifetime", &ParticleEmitter::lifetime)
       .field("speed", &ParticleEmitter::speed)
       .field("spread", &ParticleEmitter::spread)
@@ -41,7 +43,7 @@ void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& t) {
       .field("duration", &ParticleEmitter::duration)
       .field("world_space", &ParticleEmitter::world_space)
       .field("additive", &ParticleEmitter::additive)
-      .field("max_particles", &ParticleEmitter::max_particles)
+      .field("max_particles", &ParticleEmitter::max_particles, Range{0, 1e5})
       .field("seed", &ParticleEmitter::seed)
       .op("Play", &ParticleEmitter::play)
       .op("Stop", &ParticleEmitter::stop);
@@ -144,8 +146,11 @@ int ParticleEmitter::emit(float dt, int budget) {
   pending_burst_ = 0;
   float emit_time = looping ? dt : std::clamp(duration - elapsed_, 0.0f, dt);
   owed_ += rate * emit_time;
-  int from_rate = static_cast<int>(owed_);
-  owed_ -= static_cast<float>(from_rate);
+  // What is owed beyond what the emitter may hold is dropped, so the count stays an int
+  // however long the step (an infinite one owes infinitely; 0 x infinity is NaN).
+  if (!(owed_ >= 0.0f)) owed_ = 0.0f;
+  const int from_rate = clamped_int(std::floor(owed_), 0, std::max(max_particles, 0));
+  owed_ = from_rate == max_particles ? 0.0f : owed_ - static_cast<float>(from_rate);
   wanted += from_rate;
   elapsed_ += dt;
   if (!looping && elapsed_ >= duration) emitting_ = false;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdint>
 
@@ -126,9 +127,26 @@ Database::Opened Database::open(const std::filesystem::path& path, Mode mode) {
 Database::~Database() { close(true); }
 
 void Database::connect(const std::filesystem::path& path, Mode mode) {
-  // No SQLITE_OPEN_URI: the path is taken literally, whatever characters it holds.
-  const int flags = mode == Mode::read_write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-  const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  // No SQLITE_OPEN_URI: the path is taken literally, whatever characters it holds. A frozen
+  // open needs a URI for its parameter: every byte but letters, digits and '/' is escaped.
+  int flags = mode == Mode::read_write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+  std::string name = path.string();
+  if (mode == Mode::frozen) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : name) {
+      if (std::isalnum(c) || c == '/') {
+        uri += static_cast<char>(c);
+      } else {
+        uri += '%';
+        uri += kHex[c >> 4];
+        uri += kHex[c & 15];
+      }
+    }
+    name = uri + "?immutable=1";
+    flags |= SQLITE_OPEN_URI;
+  }
+  const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) fail(db_, rc);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);

@@ -16,7 +16,9 @@ namespace mm::store_detail {
 
 class Database {
  public:
-  enum class Mode { read_write, read_only };
+  // frozen: read-only, and nothing else will change the file while it is open (no locks, no
+  // shared-memory file, so a folder that refuses new files does not stop the read).
+  enum class Mode { read_write, read_only, frozen };
   enum class Failure {
     none,
     rejected,     // not ours, damaged or unreadable: move it aside and start fresh

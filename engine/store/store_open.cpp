@@ -1,6 +1,7 @@
 // Store::open: finding the file, moving an unusable one aside, falling back to memory.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -74,7 +75,33 @@ void adopt(Store::Impl& store, const fs::path& file, Database::Opened&& opened) 
   for (const std::string& note : opened.notes) store.warn("store: " + file.string() + ": " + note);
 }
 
+// Bytes in a file, 0 when it cannot be read.
+std::uintmax_t size_of(const fs::path& path) {
+  std::error_code ec;
+  const auto n = fs::file_size(path, ec);
+  return ec ? 0 : n;
+}
+
+// SQLite takes a file shorter than a page for an empty database and writes over it; a store
+// it wrote is never that short (its header alone is 100 bytes) unless every page is still in
+// the write-ahead log beside it. Such a file is a cut-short copy or something else entirely.
+bool cut_short(const fs::path& file) {
+  constexpr std::uintmax_t kSmallestPage = 512;
+  return present(file) && size_of(file) < kSmallestPage && size_of(with_suffix(file, "-wal")) == 0;
+}
+
 void attach_read_write(Store::Impl& store, const fs::path& file) {
+  if (cut_short(file)) {
+    fs::path aside;
+    std::string error;
+    const std::string what = "progress file " + file.string() + " is " + std::to_string(size_of(file)) +
+                             " bytes long, too short to hold saved progress";
+    if (!move_aside(file, aside, error)) {
+      store.warn("store: " + what + ", and could not be moved aside (" + error + ")" + kNotSaved);
+      return;
+    }
+    store.warn("store: " + what + "; kept it as " + aside.string() + " and started a fresh one");
+  }
   Database::Opened opened = Database::open(file, Database::Mode::read_write);
   if (opened.failure == Database::Failure::rejected && present(file)) {
     fs::path aside;
@@ -102,6 +129,11 @@ void attach_read_only(Store::Impl& store, const fs::path& file, bool exists) {
     return;
   }
   Database::Opened opened = Database::open(file, Database::Mode::read_only);
+  // A write-ahead-log store cannot be opened the usual way in a folder that refuses its
+  // shared-memory file; with no log beside it the file alone holds everything, and no other
+  // process can be writing it there, so it is read as it stands.
+  if (opened.failure != Database::Failure::none && size_of(with_suffix(file, "-wal")) == 0)
+    opened = Database::open(file, Database::Mode::frozen);
   if (opened.failure != Database::Failure::none) {
     store.warn("store: progress file " + file.string() + " is read-only and could not be read (" + opened.reason + ")" +
                kNotSaved);

@@ -9,7 +9,8 @@
 namespace mm {
 
 void UIRect::describe(TypeBuilder<UIRect>& t) {
-  t.field("size", &UIRect::size)
+  // Pixels of the reference screen; negative under stretched anchors (smaller than the span).
+  t.field("size", &UIRect::size, Range{-1e5, 1e5})
       .field("anchorMin", &UIRect::anchor_min)
       .field("anchorMax", &UIRect::anchor_max)
       .field("pivot", &UIRect::pivot)

@@ -62,6 +62,36 @@ expect time-scale 1
   EXPECT_EQ(last_line(), "scenarios: 10 passed, 0 failed");
 }
 
+TEST_F(Runner, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  int status = run("\xEF\xBB\xBFload First\nframes 1\nexpect scene First\n");
+  EXPECT_EQ(status, 0) << out.str();
+  EXPECT_EQ(last_line(), "scenarios: 1 passed, 0 failed");
+  // Only there: further on it is part of a word.
+  EXPECT_EQ(run("load First\n\xEF\xBB\xBF"
+                "frames 1\n"),
+            1);
+  EXPECT_NE(out.str().find(":2: error: unknown command '\xEF\xBB\xBF"
+                           "frames'"),
+            std::string::npos)
+      << out.str();
+}
+
+TEST_F(Runner, AnIntegerArgumentBeyond32BitsIsRefusedNotWrapped) {
+  EXPECT_EQ(run("load Inline\nframes 1\ncall Holder Probe.Add 99999999999\n"), 1);
+  EXPECT_NE(
+      out.str().find(":3: error: Probe.Add takes a 32-bit integer (-2147483648 to 2147483647), found 99999999999"),
+      std::string::npos)
+      << out.str();
+}
+
+TEST_F(Runner, AFrameBudgetStopsTheRunWhenItIsSpent) {
+  runner.set_frame_budget(5);
+  EXPECT_EQ(run("load First\nframes 3\nframes 2\nexpect scene First\nframes 1\nexpect scene First\n"), 1);
+  EXPECT_NE(out.str().find(":5: error: the run's budget of frames is spent (0 left, asked for 1)"), std::string::npos)
+      << out.str();
+  EXPECT_EQ(engine.time().frame, 5u);
+}
+
 TEST_F(Runner, AFailedExpectNamesTheLineWhatWasExpectedAndWhatWasFoundAndGoesOn) {
   int status = run("store set-int a 1\nexpect store-int a 2\nexpect store-int a 1\n");
   EXPECT_EQ(status, 1);
@@ -156,31 +186,46 @@ TEST_P(RunnerErrors, StopTheScenarioWithTheFileLineAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RunnerErrors,
-    ::testing::Values(BadLine{"jump Holder", "unknown command 'jump'"},
-                      BadLine{"expect colour Holder red", "unknown command 'expect colour'"},
-                      BadLine{"call @Nobody Probe.Bump", "unknown class 'Nobody'"},
-                      BadLine{"call Holder Probe.Bump", "object 'Holder' has no Probe"},
-                      BadLine{"call Nowhere Probe.Bump", "target Nowhere refers to nothing"},
-                      BadLine{"call Holder SceneSwitcher.Fly", "SceneSwitcher has no operation 'Fly'"},
-                      BadLine{"set Holder SceneSwitcher.colour 3", "SceneSwitcher has no field 'colour'"},
-                      BadLine{"static set Picker.nothing 1", "unknown static field 'Picker.nothing'"},
-                      BadLine{"spawn Nothing 0 0 0", "spawn: Nothing: missing template 'Nothing'"},
-                      BadLine{"spawn Nope.json 0 0 0", "spawn: cannot read the template file "},
-                      BadLine{"spawn Spark 0 up 0", "'up' is not a number"},
-                      BadLine{"frames many", "'many' is not a whole number (usage: frames N)"},
-                      BadLine{"expect text Holder \"open", "a quoted text is not closed"},
-                      BadLine{"expect active Holder", "usage: expect active TARGET true|false"},
-                      BadLine{"expect active @Probe.items[x] true",
-                              "the index in target @Probe.items[x] must be a whole number from 0, found 'x'"},
-                      BadLine{"expect active @Probe.items[1x] true",
-                              "the index in target @Probe.items[1x] must be a whole number from 0, found '1x'"},
-                      BadLine{"expect active @Probe.items[-1] true",
-                              "the index in target @Probe.items[-1] must be a whole number from 0, found '-1'"},
-                      BadLine{"expect active @Probe.items[] true",
-                              "the index in target @Probe.items[] must be a whole number from 0, found ''"},
-                      BadLine{"expect active @Probe.items[99999999999] true",
-                              "the index in target @Probe.items[99999999999] must be a whole number from 0, found "
-                              "'99999999999'"}));
+    ::testing::Values(
+        BadLine{"jump Holder", "unknown command 'jump'"},
+        BadLine{"expect colour Holder red", "unknown command 'expect colour'"},
+        BadLine{"call @Nobody Probe.Bump", "unknown class 'Nobody'"},
+        BadLine{"call Holder Probe.Bump", "object 'Holder' has no Probe"},
+        BadLine{"call Nowhere Probe.Bump", "target Nowhere refers to nothing"},
+        BadLine{"call Holder SceneSwitcher.Fly", "SceneSwitcher has no operation 'Fly'"},
+        BadLine{"set Holder SceneSwitcher.colour 3", "SceneSwitcher has no field 'colour'"},
+        BadLine{"static set Picker.nothing 1", "unknown static field 'Picker.nothing'"},
+        BadLine{"spawn Nothing 0 0 0", "spawn: Nothing: missing template 'Nothing'"},
+        BadLine{"spawn Nope.json 0 0 0", "spawn: cannot read the template file "},
+        BadLine{"spawn Spark 0 up 0", "'up' is not a number"},
+        BadLine{"frames many", "'many' is not a whole number (usage: frames N)"},
+        BadLine{"frames 99999999999999999999", "'99999999999999999999' is not a whole number (usage: frames N)"},
+        BadLine{"frames 1000001", "frames: N must be from 0 to 1000000, found 1000001"},
+        BadLine{"expect text Holder \"caf\xE9\"", "the line is not UTF-8 text (byte 24)"},
+        BadLine{"frame-time nan", "'nan' is not a number (usage: frame-time SECONDS)"},
+        BadLine{"frame-time inf", "'inf' is not a number (usage: frame-time SECONDS)"},
+        BadLine{"frame-time 1e30", "frame-time must be above 0 and at most 1 second, found 1e30"},
+        BadLine{"frame-time 0", "frame-time must be above 0 and at most 1 second, found 0"},
+        BadLine{"seconds inf", "'inf' is not a number (usage: seconds S)"},
+        BadLine{"seconds 1e30", "seconds: S is more than 1000000 frames at this frame time, found 1e30"},
+        BadLine{"store set-int k 99999999999",
+                "store set-int: V must be a 32-bit integer (-2147483648 to 2147483647), found 99999999999"},
+        BadLine{"store set-int k -2147483649", "store set-int: V must be a 32-bit integer"},
+        BadLine{"teleport Holder nan 0 0", "'nan' is not a number (usage: teleport TARGET X Y Z)"},
+        BadLine{"teleport Holder 0 1e39 0", "'1e39' is too large a number (at most about 3.4e38)"},
+        BadLine{"expect text Holder \"open", "a quoted text is not closed"},
+        BadLine{"expect active Holder", "usage: expect active TARGET true|false"},
+        BadLine{"expect active @Probe.items[x] true",
+                "the index in target @Probe.items[x] must be a whole number from 0, found 'x'"},
+        BadLine{"expect active @Probe.items[1x] true",
+                "the index in target @Probe.items[1x] must be a whole number from 0, found '1x'"},
+        BadLine{"expect active @Probe.items[-1] true",
+                "the index in target @Probe.items[-1] must be a whole number from 0, found '-1'"},
+        BadLine{"expect active @Probe.items[] true",
+                "the index in target @Probe.items[] must be a whole number from 0, found ''"},
+        BadLine{"expect active @Probe.items[99999999999] true",
+                "the index in target @Probe.items[99999999999] must be a whole number from 0, found "
+                "'99999999999'"}));
 
 }  // namespace
 }  // namespace mm::test

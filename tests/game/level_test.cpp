@@ -3,6 +3,7 @@
 // reaction). The rig's controller is the game's own and carries the pop-up's goal check, as in
 // play.
 #include <algorithm>
+#include <climits>
 
 #include "app/engine_setup.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -245,6 +246,16 @@ TEST_F(Level, TimerWithoutALabelCountsUnseenAndANegativeStartShowsFromZero) {
   // The label format on its own: minutes unpadded, seconds two digits.
   EXPECT_EQ(TimeRequiredScript::label_text(62, 5), "62:05");
   EXPECT_EQ(TimeRequiredScript::label_text(0, 59), "0:59");
+}
+
+TEST_F(Level, ATimerBeyondAnIntsSecondsShowsTheLargestTimeItCanAndNotANegativeOne) {
+  load(rig(R"({"name": "Clock", "tag": "Timer", "components": [{"type": "Text", "text": "--"},
+                 {"type": "TimeRequiredScript", "totalTime": 1e30}]})"));
+  frames(2);
+  auto& timer = *TimeRequiredScript::instance;
+  EXPECT_EQ(timer.minutes, INT_MAX / 60);
+  EXPECT_EQ(timer.seconds, INT_MAX % 60);
+  EXPECT_EQ(text("Clock"), TimeRequiredScript::label_text(INT_MAX / 60, INT_MAX % 60));
 }
 
 TEST_F(Level, TheRewardIsPaidFromTheLastAdderAfterAPickupDestroyedIt) {

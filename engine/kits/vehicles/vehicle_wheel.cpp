@@ -7,9 +7,14 @@
 
 namespace mm {
 
+namespace {
+// Metres: a toy car's to a truck's.
+constexpr Range kWheelRadius{0.01, 5.0};
+}  // namespace
+
 void VehicleWheelSetup::describe(TypeBuilder<VehicleWheelSetup>& t) {
   t.field("connection", &VehicleWheelSetup::connection)
-      .field("radius", &VehicleWheelSetup::radius)
+      .field("radius", &VehicleWheelSetup::radius, kWheelRadius)
       .field("suspension", &VehicleWheelSetup::suspension)
       .field("steering", &VehicleWheelSetup::steering)
       .field("driven", &VehicleWheelSetup::driven)
@@ -17,7 +22,7 @@ void VehicleWheelSetup::describe(TypeBuilder<VehicleWheelSetup>& t) {
 }
 
 void VehicleWheel::describe(TypeBuilder<VehicleWheel>& t) {
-  t.field("radius", &VehicleWheel::radius)
+  t.field("radius", &VehicleWheel::radius, kWheelRadius)
       .field("suspension", &VehicleWheel::suspension)
       .field("steering", &VehicleWheel::steering)
       .field("driven", &VehicleWheel::driven)

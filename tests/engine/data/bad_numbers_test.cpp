@@ -69,6 +69,25 @@ TEST(JsonText, AnExcerptIsShortWhateverTheValue) {
   for (const auto& [value, excerpt] : cases) EXPECT_EQ(json_excerpt(value), excerpt);
 }
 
+TEST(JsonText, TextThatIsNotUtf8IsFoundAndWrittenWithoutThrowing) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"plain", std::string::npos},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x97", std::string::npos},  // 2, 3 and 4 bytes
+      {"caf\xE9", 3},                                                    // Latin-1
+      {"ab\xC3", 2},                                                     // cut short
+      {"\xC0\xAF", 0},                                                   // over-long '/'
+      {"x\xED\xA0\x80", 1},                                              // a surrogate
+      {"\xF4\x90\x80\x80", 0},                                           // above U+10FFFF
+      {"ok\x80", 2},                                                     // a lone continuation byte
+  };
+  for (const auto& [text, at] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(invalid_utf8_at(text), at);
+  }
+  EXPECT_EQ(json_dump(Json("caf\xE9")), "\"caf\xEF\xBF\xBD\"");
+  EXPECT_EQ(json_excerpt(Json({{"k\xFF", "v\xFE"}})), "{\"k\xEF\xBF\xBD\":\"v\xEF\xBF\xBD\"}");
+}
+
 // A codec that reads a value as the wrong kind gets the library's exception; the field's reader
 // hands it on as a FieldError, which every loader reports with file, object and field.
 TEST(FieldRead, TheJsonLibrarysExceptionsComeOutAsFieldErrors) {

@@ -169,6 +169,22 @@ TEST(NavMeshBuild, RejectsBadInputWithAMessageNamingTheProblem) {
       with([](Case& c) { c.name = "vertical slope", c.settings.agent_max_slope = 90, c.message = "agent_max_slope"; }));
   cases.push_back(
       with([&](Case& c) { c.name = "NaN radius", c.settings.agent_radius = nan, c.message = "agent_radius is nan"; }));
+  const float inf = std::numeric_limits<float>::infinity();
+  cases.push_back(with([&](Case& c) {
+    c.name = "infinite radius", c.settings.agent_radius = inf, c.message = "agent_radius is inf, expected >= 0 m";
+  }));
+  cases.push_back(with(
+      [&](Case& c) { c.name = "infinite tile size", c.settings.tile_size = inf, c.message = "tile_size is inf"; }));
+  cases.push_back(with([](Case& c) {
+    c.name = "a radius of more cells than an int counts";
+    c.settings.cell_size = 1e-3f, c.settings.agent_radius = 1e30f;
+    c.message = "too wide";
+  }));
+  cases.push_back(with([](Case& c) {
+    c.name = "cells too small for the ground";
+    c.settings.cell_size = 1e-30f;
+    c.message = "cells of cell_size";
+  }));
   cases.push_back(with([](Case& c) {
     c.name = "too many tiles for polygon ids";
     c.geometry = {};

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 #include "engine/core/math.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/render.hpp"
@@ -198,6 +200,33 @@ TEST_F(ParticlesTest, BadValuesAreRejectedWhenTheSceneLoads) {
     std::string error = load_error(
         std::string(R"({"objects": [{"name": "Fx", "components": [{"type": "ParticleEmitter", )") + fields + "}]}]}");
     EXPECT_NE(error.find("Fx"), std::string::npos) << fields << ": " << error;
+  }
+}
+
+// A step of any length owes at most what the emitter may hold: no count of spawns overflows.
+TEST_F(ParticlesTest, AnEndlessStepOrAHugeRateSpawnsAtMostTheEmittersMaximum) {
+  struct Case {
+    const char* fields;
+    float rate;  // set after loading, as code may (files keep it to their range)
+    float dt;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {R"("rate": 10, "max_particles": 50, "lifetime": [1, 1])", 10, inf},
+      {R"("rate": 10, "max_particles": 50, "lifetime": [1, 1])", 1e30f, 0.02f},
+      {R"("rate": 0, "max_particles": 50, "lifetime": [1, 1])", 0, inf},
+      {R"("rate": 10, "max_particles": 50, "lifetime": [1, 1], "looping": false, "duration": 2)", 1e30f, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    load_emitter(c.fields);
+    frames(1);
+    fx().rate = c.rate;
+    for (int i = 0; i < 3; ++i) {
+      const int spawned = fx().step(c.dt, 1000);
+      EXPECT_GE(spawned, 0);
+      EXPECT_LE(spawned, 50);
+    }
+    EXPECT_LE(fx().particles().size(), 50u);
   }
 }
 

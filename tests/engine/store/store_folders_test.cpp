@@ -38,7 +38,7 @@ TEST_F(StoreFolders, AMissingFolderIsCreated) {
 }
 
 TEST_F(StoreFolders, AReadOnlyFolderFallsBackToMemoryWithAReport) {
-  MM_SKIP_IF_ROOT();
+  MM_AS_UNPRIVILEGED_USER();
   ::chmod(folder_.c_str(), 0500);
   auto store = open_store();
   expect_memory_only(*store);
@@ -48,7 +48,7 @@ TEST_F(StoreFolders, AReadOnlyFolderFallsBackToMemoryWithAReport) {
 }
 
 TEST_F(StoreFolders, AReadOnlyFileShowsItsValuesButIsNotChanged) {
-  MM_SKIP_IF_ROOT();
+  MM_AS_UNPRIVILEGED_USER();
   open_store()->set_int("level", 4);
   ::chmod(db_file().c_str(), 0400);
   const std::string original = read_bytes(db_file());
@@ -64,8 +64,27 @@ TEST_F(StoreFolders, AReadOnlyFileShowsItsValuesButIsNotChanged) {
   EXPECT_THAT(warnings_[0], HasSubstr("read-only"));
 }
 
+TEST_F(StoreFolders, AReadOnlyFolderHoldingAStoreShowsItsValuesAndSaysOnceThatNothingIsSaved) {
+  MM_AS_UNPRIVILEGED_USER();
+  open_store()->set_int("level", 4);  // closed cleanly: no log or shared-memory file beside it
+  ASSERT_FALSE(fs::exists(db_file().string() + "-wal"));
+  const std::string original = read_bytes(db_file());
+  ::chmod(folder_.c_str(), 0500);
+
+  auto store = open_store();
+  EXPECT_FALSE(store->persistent());
+  EXPECT_EQ(store->get_int("level"), 4);
+  store->set_int("level", 5);
+  store->set_int("coins", 7);
+  EXPECT_EQ(store->get_int("level"), 5);
+  store.reset();
+  EXPECT_EQ(read_bytes(db_file()), original);
+  ASSERT_THAT(warnings_, SizeIs(1));
+  EXPECT_THAT(warnings_[0], HasSubstr("read-only; its values were loaded"));
+}
+
 TEST_F(StoreFolders, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
-  MM_SKIP_IF_ROOT();
+  MM_AS_UNPRIVILEGED_USER();
   open_store()->set_int("level", 4);
   ::chmod(db_file().c_str(), 0000);
 
@@ -77,7 +96,7 @@ TEST_F(StoreFolders, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
 }
 
 TEST_F(StoreFolders, ACorruptFileThatCannotBeRenamedIsLeftAndValuesStayInMemory) {
-  MM_SKIP_IF_ROOT();
+  MM_AS_UNPRIVILEGED_USER();
   write_bytes(db_file(), std::string(4096, '\x5A'));
   ::chmod(db_file().c_str(), 0000);  // unreadable: rejected, but the folder refuses the rename
   ::chmod(folder_.c_str(), 0500);

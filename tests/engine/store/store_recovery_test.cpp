@@ -117,30 +117,31 @@ void fill_store(StoreRecovery& test, int keys) {
   for (int i = 0; i < keys; ++i) store->set_int("key" + std::to_string(i), i);
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, StoreBadFiles,
-                         ::testing::Values(BadFile{"RandomBytesWithARandomWal",
-                                                   [](StoreRecovery& t) {
-                                                     write_bytes(t.db_file(), random_bytes(8192, 1));
-                                                     write_bytes(t.db_file().string() + "-wal", random_bytes(4096, 2));
-                                                   }},
-                                           BadFile{"ShortTextFile",
-                                                   [](StoreRecovery& t) { write_bytes(t.db_file(), "coins=12\n"); }},
-                                           BadFile{"DatabaseOfAnotherProgram",
-                                                   [](StoreRecovery& t) {
-                                                     run_sql(t.db_file(),
-                                                             "CREATE TABLE players(name TEXT, score INTEGER);"
-                                                             "INSERT INTO players VALUES ('key0', 5);");
-                                                   }},
-                                           BadFile{"StoreWithADamagedPage",
-                                                   [](StoreRecovery& t) {
-                                                     fill_store(t, kKeys);
-                                                     std::string bytes = read_bytes(t.db_file());
-                                                     ASSERT_GE(bytes.size(), 2 * 4096u);
-                                                     bytes.replace(4096, 64,
-                                                                   std::string(64, '\xAB'));  // page 2's header
-                                                     write_bytes(t.db_file(), bytes);
-                                                   }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreBadFiles,
+    ::testing::Values(BadFile{"RandomBytesWithARandomWal",
+                              [](StoreRecovery& t) {
+                                write_bytes(t.db_file(), random_bytes(8192, 1));
+                                write_bytes(t.db_file().string() + "-wal", random_bytes(4096, 2));
+                              }},
+                      BadFile{"ZeroLengthFile", [](StoreRecovery& t) { write_bytes(t.db_file(), ""); }},
+                      BadFile{"OneByteFile", [](StoreRecovery& t) { write_bytes(t.db_file(), "S"); }},
+                      BadFile{"ShortTextFile", [](StoreRecovery& t) { write_bytes(t.db_file(), "coins=12\n"); }},
+                      BadFile{"DatabaseOfAnotherProgram",
+                              [](StoreRecovery& t) {
+                                run_sql(t.db_file(),
+                                        "CREATE TABLE players(name TEXT, score INTEGER);"
+                                        "INSERT INTO players VALUES ('key0', 5);");
+                              }},
+                      BadFile{"StoreWithADamagedPage",
+                              [](StoreRecovery& t) {
+                                fill_store(t, kKeys);
+                                std::string bytes = read_bytes(t.db_file());
+                                ASSERT_GE(bytes.size(), 2 * 4096u);
+                                bytes.replace(4096, 64, std::string(64, '\xAB'));  // page 2's header
+                                write_bytes(t.db_file(), bytes);
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreRecovery, AFileFromANewerFormatIsLeftAloneAndNothingIsSaved) {
   fill_store(*this, 3);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,10 +80,29 @@ class StoreTest : public ::testing::Test {
   std::vector<std::string> warnings_;
 };
 
-// Permissions do not bind root, so cases that need a refusal from the OS skip under root.
-#define MM_SKIP_IF_ROOT()                                                        \
-  if (::geteuid() == 0) {                                                        \
-    GTEST_SKIP() << "running as root: file permissions cannot be enforced here"; \
+// Permissions do not bind root. Under root a case that needs a refusal from the OS runs again
+// in a child process as the unprivileged user nobody (setpriv), and passes when the child does.
+inline void rerun_as_nobody() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+  const std::string exe = fs::read_symlink("/proc/self/exe").string();
+  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups --reset-env '" + exe +
+                              "' --gtest_filter='" + filter + "' 2>&1";
+  std::string output;
+  FILE* child = ::popen(command.c_str(), "r");
+  ASSERT_NE(child, nullptr) << command;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, child)) output += buffer;
+  const int status = ::pclose(child);
+  EXPECT_EQ(status, 0) << command << "\n" << output;
+  // A filter that matched nothing passes too: the child must really have run the case.
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << command << "\n" << output;
+}
+
+#define MM_AS_UNPRIVILEGED_USER() \
+  if (::geteuid() == 0) {         \
+    rerun_as_nobody();            \
+    return;                       \
   }
 
 }  // namespace mm::store_test
