@@ -27,6 +27,18 @@ function(mm_add_module name)
   mm_precompile(${name})
 endfunction()
 
+# Seconds a test may take: more when the tests run through an emulator (the arm64 build under
+# qemu runs several times slower).
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(MM_TEST_TIMEOUT 1800)
+  set(MM_DISCOVERY_TIMEOUT 300)
+  # A test that starts its own program again (as another user) runs it through this.
+  string(REPLACE ";" " " MM_TEST_EMULATOR_ENV "MM_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
+else()
+  set(MM_TEST_TIMEOUT 300)
+  set(MM_DISCOVERY_TIMEOUT 60)
+endif()
+
 # mm_add_unit_tests(NAME SOURCES... LINK libs... [GPU]): a GoogleTest executable registered
 # with CTest. GPU: its tests open windows and GL contexts, so they run one at a time, and the
 # leak checker of sanitizer builds ignores them (the GL driver's own allocations outlive it).
@@ -40,9 +52,12 @@ function(mm_add_unit_tests name)
   mm_warnings(${name})
   mm_precompile(${name} <gmock/gmock.h> <gtest/gtest.h>)
   if(ARG_GPU)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${MM_DISCOVERY_TIMEOUT} PROPERTIES TIMEOUT ${MM_TEST_TIMEOUT} RUN_SERIAL TRUE
                          ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  elseif(MM_TEST_EMULATOR_ENV)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${MM_DISCOVERY_TIMEOUT} PROPERTIES TIMEOUT ${MM_TEST_TIMEOUT}
+                         ENVIRONMENT "${MM_TEST_EMULATOR_ENV}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${MM_DISCOVERY_TIMEOUT} PROPERTIES TIMEOUT ${MM_TEST_TIMEOUT})
   endif()
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need.
+#   scripts/install-deps.sh --arm64   also the arm64 cross compiler and qemu (scripts/test-arm64)
 # Safe to run again: apt-get is only called when something is missing.
 set -euo pipefail
 
@@ -18,6 +19,11 @@ packages=(
   clang-16 libclang-rt-16-dev
   python3 time
 )
+# The arm64 build: Debian's aarch64 cross compiler, and qemu's user-mode emulator to run its tests
+# (its libraries come from scripts/arm64-sysroot.sh, not from apt).
+if [ "${1:-}" = "--arm64" ]; then
+  packages+=(g++-aarch64-linux-gnu qemu-user-static)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,5 +43,6 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
   sudo_cmd=(sudo)
 fi
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 update
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y \
+  --no-install-recommends "${missing[@]}"

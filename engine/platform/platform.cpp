@@ -67,6 +67,7 @@ bool open_window(Platform::Impl& p, std::string& error) {
   if (p.def.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (p.def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   for (bool desktop : {false, true}) {
+    if (!desktop && p.def.desktop_gl_only) continue;
     set_context_attributes(desktop);
     p.window = SDL_CreateWindow(p.def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.def.width,
                                 p.def.height, flags);

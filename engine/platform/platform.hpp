@@ -50,6 +50,7 @@ struct PlatformDef {
   bool fullscreen = false;  // the desktop's resolution
   bool resizable = true;
   bool vsync = true;
+  bool desktop_gl_only = false;  // skip the ES 3.0 attempt: the desktop fallback, for its tests
   std::string title = "Metromorph";
   std::vector<KeyBinding> keyboard = default_keyboard_bindings();
   std::vector<KeyBinding> gamepad = default_gamepad_bindings();

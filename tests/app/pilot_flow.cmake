@@ -1,8 +1,14 @@
 # Runs the demo pilot headless on levels 1 and 2 and checks the flow it prints: the objective
 # accepted and a result line for each level, the level-1 result, kills counted against the
-# goal, the closing summary, and no error line anywhere. Called by CTest with -DPROGRAM=...
-execute_process(COMMAND ${PROGRAM} --autoplay --headless --levels 1-2 --frame-time 0.02
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 240)
+# goal, the closing summary, and no error line anywhere. Called by CTest with -DPROGRAM=...,
+# -DEMULATOR=... (what runs a cross-built program, its arguments joined by "|"; empty natively)
+# and -DTIMEOUT=... (seconds).
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+if(NOT TIMEOUT)
+  set(TIMEOUT 240)
+endif()
+execute_process(COMMAND ${emulator} ${PROGRAM} --autoplay --headless --levels 1-2 --frame-time 0.02
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT ${TIMEOUT})
 message("${out}${err}")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the pilot ended with status ${status}")

@@ -1,6 +1,8 @@
 // The real scenes rendered to PNG with Mesa's software renderer through SDL's offscreen
 // driver (no display needed; under Xvfb run with SDL_VIDEODRIVER unset): the play scene's sky,
 // city, robot, ground and control set, and the main menu's settings button and panel.
+#include <GLES3/gl3.h>
+
 #include "engine/render/render_system.hpp"
 #include "engine/ui/selectable.hpp"
 #include "real_scene_fixture.hpp"
@@ -67,6 +69,56 @@ TEST_P(PlaySceneRender, ShowsSkyCityRobotGroundAndTheRobotsControlsOnceTheyAreOn
 
 INSTANTIATE_TEST_SUITE_P(ResolutionScales, PlaySceneRender, ::testing::Values(1.0f, 0.5f),
                          [](const auto& info) { return info.param < 1.0f ? "HalfResolution" : "FullResolution"; });
+
+// What a phone offers: the play scene drawn through an OpenGL ES 3 context (not the desktop
+// fallback) with GLSL ES 3.00 shaders, and no GL error on the way.
+TEST_F(RealSceneRender, PlaySceneDrawsThroughAnEs3Context) {
+  EXPECT_FALSE(platform_->desktop_gl()) << platform_->gl_description();
+  const std::string version = platform_->gl_description();
+  EXPECT_EQ(version.rfind("OpenGL ES 3.", 0), 0u) << version;
+  const auto* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+  ASSERT_NE(glsl, nullptr);
+  EXPECT_EQ(std::string(glsl).rfind("OpenGL ES GLSL ES 3.", 0), 0u) << glsl;
+  RecordProperty("gl", version);  // in --gtest_output=xml reports
+  RecordProperty("glsl", glsl);
+
+  for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
+  load("GamePlay");
+  frames(8);
+  ASSERT_TRUE(invoke_operation(behaviour("Objective"), "Accept", {}));  // its panel off the robot
+  Picture p = shot("play_es3");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_EQ(p.width, kWidth);
+  // Drawn, not just cleared: the robot in the middle, the street below, the sky on top.
+  EXPECT_GT(p.share(0.46f, 0.45f, 0.54f, 0.62f, robot_red), 0.2) << "the robot in the middle";
+  EXPECT_GT(p.share(0.35f, 0.88f, 0.65f, 1.0f, asphalt), 0.8) << "the ground below";
+  EXPECT_GT(p.share(0.0f, 0.0f, 1.0f, 0.08f, sky), 0.05) << "sky along the top";
+}
+
+// Where ES is unavailable the platform falls back to a desktop core context, and the same
+// renderer draws the same scene there.
+class DesktopFallbackRender : public RealSceneRender {
+ protected:
+  static void SetUpTestSuite() { open_platform(true); }
+};
+
+TEST_F(DesktopFallbackRender, PlaySceneDrawsThroughTheDesktopContext) {
+  EXPECT_TRUE(platform_->desktop_gl());
+  const std::string version = platform_->gl_description();
+  EXPECT_EQ(version.find("OpenGL ES"), std::string::npos) << version;
+  RecordProperty("gl", version);
+
+  for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
+  load("GamePlay");
+  frames(8);
+  ASSERT_TRUE(invoke_operation(behaviour("Objective"), "Accept", {}));  // its panel off the robot
+  Picture p = shot("play_desktop");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_EQ(p.width, kWidth);
+  EXPECT_GT(p.share(0.46f, 0.45f, 0.54f, 0.62f, robot_red), 0.2) << "the robot in the middle";
+  EXPECT_GT(p.share(0.35f, 0.88f, 0.65f, 1.0f, asphalt), 0.8) << "the ground below";
+  EXPECT_GT(p.share(0.0f, 0.0f, 1.0f, 0.08f, sky), 0.05) << "sky along the top";
+}
 
 TEST_F(RealSceneRender, MainMenuShowsTheSettingsButtonAndItsPanel) {
   load("MainMenu");

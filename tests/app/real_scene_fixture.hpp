@@ -45,7 +45,9 @@ struct Picture {
 
 class RealSceneTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { open_platform(false); }
+  // desktop_gl_only: the desktop context the platform falls back to where ES is unavailable.
+  static void open_platform(bool desktop_gl_only) {
     // Under Xvfb (DISPLAY set and no driver chosen) SDL uses X11; otherwise the offscreen driver.
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -54,6 +56,7 @@ class RealSceneTest : public ::testing::Test {
     def.height = kSceneHeight;
     def.resizable = false;
     def.vsync = false;
+    def.desktop_gl_only = desktop_gl_only;
     platform_ = Platform::create(def, &error_).release();
   }
   static void TearDownTestSuite() {

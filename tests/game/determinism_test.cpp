@@ -1,5 +1,7 @@
 // The same seed and the same input give the same run: a hash of every object's pose after a
 // scripted drive through the play scene, taken twice; and another seed gives another fight.
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -65,6 +67,8 @@ TEST(Determinism, TheSameInputGivesTheSameRunBitForBit) {
   std::uint64_t first = run_and_hash();
   std::uint64_t second = run_and_hash();
   EXPECT_EQ(first, second);
+  // Printed so that runs on two processors can be compared (scripts/test-arm64 does).
+  std::printf("determinism hash: %016" PRIx64 "\n", first);
 }
 
 // Level 1's fight for 10 s after the objective is accepted, as a player taps it; the state

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,8 +87,11 @@ inline void rerun_as_nobody() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
   const std::string exe = fs::read_symlink("/proc/self/exe").string();
-  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups --reset-env '" + exe +
-                              "' --gtest_filter='" + filter + "' 2>&1";
+  // MM_EMULATOR: what runs a cross-built test program (qemu and its arguments), unset natively.
+  const char* emulator = std::getenv("MM_EMULATOR");
+  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups --reset-env " +
+                              std::string(emulator ? emulator : "") + " '" + exe + "' --gtest_filter='" + filter +
+                              "' 2>&1";
   std::string output;
   FILE* child = ::popen(command.c_str(), "r");
   ASSERT_NE(child, nullptr) << command;
