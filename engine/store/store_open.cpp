@@ -90,7 +90,29 @@ bool cut_short(const fs::path& file) {
   return present(file) && size_of(file) < kSmallestPage && size_of(with_suffix(file, "-wal")) == 0;
 }
 
+// A new store is made under a temporary name and renamed into place once SQLite has written
+// its first pages, so a first start cut short (the app killed while it opens) never leaves a
+// progress file too short to be one; what such a start left under the temporary name goes.
+// False when it could not be made: the usual open then says why.
+bool make_new(const fs::path& file) {
+  const fs::path fresh = with_suffix(file, ".new");
+  std::error_code ec;
+  fs::remove(fresh, ec);
+  for (const char* suffix : kSideSuffixes) fs::remove(with_suffix(fresh, suffix), ec);
+  bool made = Database::open(fresh, Database::Mode::read_write).failure == Database::Failure::none;
+  // Closed again here: the last connection folds the write-ahead log into the file.
+  if (made && size_of(with_suffix(fresh, "-wal")) == 0) fs::rename(fresh, file, ec);
+  else ec = std::make_error_code(std::errc::io_error);
+  if (ec) {
+    fs::remove(fresh, ec);
+    for (const char* suffix : kSideSuffixes) fs::remove(with_suffix(fresh, suffix), ec);
+    return false;
+  }
+  return true;
+}
+
 void attach_read_write(Store::Impl& store, const fs::path& file) {
+  if (!present(file)) make_new(file);
   if (cut_short(file)) {
     fs::path aside;
     std::string error;

@@ -143,6 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A first start killed while SQLite made the file leaves it under its temporary name only, never
+// a progress file too short to be one; the next start clears it away without a word.
+TEST_F(StoreRecovery, AFirstStartCutShortLeavesNoProgressFileAndTheNextStartsFresh) {
+  write_bytes(db_file().string() + ".new", "");
+  write_bytes(db_file().string() + ".new-wal", random_bytes(100, 3));
+  auto store = open_store();
+  EXPECT_TRUE(store->persistent());
+  EXPECT_THAT(warnings_, IsEmpty());
+  EXPECT_THAT(files_starting_with("progress.db.new"), IsEmpty());
+  EXPECT_GE(fs::file_size(db_file()), 512u) << "made whole before it took the real name";
+  store->set_int("coins", 5);
+  reopen(store);
+  EXPECT_EQ(store->get_int("coins"), 5);
+  EXPECT_THAT(warnings_, IsEmpty());
+}
+
 TEST_F(StoreRecovery, AFileFromANewerFormatIsLeftAloneAndNothingIsSaved) {
   fill_store(*this, 3);
   run_sql(db_file(), "PRAGMA user_version = 2;");
