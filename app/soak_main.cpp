@@ -120,6 +120,11 @@ int main(int argc, char** argv) {
         }
         if (scene && scene->name() != mm::scenes::kLevelSelection) sampled = nullptr;
       }
+      // Free memory the allocator still holds goes back first, so the figure is what is live,
+      // not the round's high-water mark (a busier fight late in a round is no leak).
+#ifdef __GLIBC__
+      malloc_trim(0);
+#endif
       round.resident = resident_bytes();
       round.heap = heap_in_use();
       round.levels = static_cast<int>(pilot.results().size());
