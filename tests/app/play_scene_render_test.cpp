@@ -41,6 +41,7 @@ class RealSceneRender : public RealSceneTest {
     if (!found) throw std::runtime_error("no " + type + " in the scene");
     return *found;
   }
+  void expect_play_scene_drawn(const char* picture);
 };
 
 class PlaySceneRender : public RealSceneRender, public ::testing::WithParamInterface<float> {};
@@ -72,6 +73,21 @@ INSTANTIATE_TEST_SUITE_P(ResolutionScales, PlaySceneRender, ::testing::Values(1.
 
 // What a phone offers: the play scene drawn through an OpenGL ES 3 context (not the desktop
 // fallback) with GLSL ES 3.00 shaders, and no GL error on the way.
+// The play scene drawn through the platform's context, not just cleared: the robot in the
+// middle, the street below, the sky on top, and no GL error left.
+void RealSceneRender::expect_play_scene_drawn(const char* picture) {
+  for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
+  load("GamePlay");
+  frames(8);
+  ASSERT_TRUE(invoke_operation(behaviour("Objective"), "Accept", {}));  // its panel off the robot
+  Picture p = shot(picture);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_EQ(p.width, kWidth);
+  EXPECT_GT(p.share(0.46f, 0.45f, 0.54f, 0.62f, robot_red), 0.2) << "the robot in the middle";
+  EXPECT_GT(p.share(0.35f, 0.88f, 0.65f, 1.0f, asphalt), 0.8) << "the ground below";
+  EXPECT_GT(p.share(0.0f, 0.0f, 1.0f, 0.08f, sky), 0.05) << "sky along the top";
+}
+
 TEST_F(RealSceneRender, PlaySceneDrawsThroughAnEs3Context) {
   EXPECT_FALSE(platform_->desktop_gl()) << platform_->gl_description();
   const std::string version = platform_->gl_description();
@@ -82,17 +98,7 @@ TEST_F(RealSceneRender, PlaySceneDrawsThroughAnEs3Context) {
   RecordProperty("gl", version);  // in --gtest_output=xml reports
   RecordProperty("glsl", glsl);
 
-  for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
-  load("GamePlay");
-  frames(8);
-  ASSERT_TRUE(invoke_operation(behaviour("Objective"), "Accept", {}));  // its panel off the robot
-  Picture p = shot("play_es3");
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  ASSERT_EQ(p.width, kWidth);
-  // Drawn, not just cleared: the robot in the middle, the street below, the sky on top.
-  EXPECT_GT(p.share(0.46f, 0.45f, 0.54f, 0.62f, robot_red), 0.2) << "the robot in the middle";
-  EXPECT_GT(p.share(0.35f, 0.88f, 0.65f, 1.0f, asphalt), 0.8) << "the ground below";
-  EXPECT_GT(p.share(0.0f, 0.0f, 1.0f, 0.08f, sky), 0.05) << "sky along the top";
+  expect_play_scene_drawn("play_es3");
 }
 
 // Where ES is unavailable the platform falls back to a desktop core context, and the same
@@ -108,16 +114,7 @@ TEST_F(DesktopFallbackRender, PlaySceneDrawsThroughTheDesktopContext) {
   EXPECT_EQ(version.find("OpenGL ES"), std::string::npos) << version;
   RecordProperty("gl", version);
 
-  for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
-  load("GamePlay");
-  frames(8);
-  ASSERT_TRUE(invoke_operation(behaviour("Objective"), "Accept", {}));  // its panel off the robot
-  Picture p = shot("play_desktop");
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  ASSERT_EQ(p.width, kWidth);
-  EXPECT_GT(p.share(0.46f, 0.45f, 0.54f, 0.62f, robot_red), 0.2) << "the robot in the middle";
-  EXPECT_GT(p.share(0.35f, 0.88f, 0.65f, 1.0f, asphalt), 0.8) << "the ground below";
-  EXPECT_GT(p.share(0.0f, 0.0f, 1.0f, 0.08f, sky), 0.05) << "sky along the top";
+  expect_play_scene_drawn("play_desktop");
 }
 
 TEST_F(RealSceneRender, MainMenuShowsTheSettingsButtonAndItsPanel) {
