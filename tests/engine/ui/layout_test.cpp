@@ -123,7 +123,9 @@ TEST_F(Layout, TheScreensDensityKeepsAUnitAtLeastATenthOfAMillimetre) {
     l.set_dpi(c.dpi);
     l.set_screen_size(c.screen);
     EXPECT_NEAR(l.scale(), c.scale, 1e-4) << c.screen.x << " x " << c.screen.y << " at " << c.dpi << " dpi";
-    if (l.dpi() > 0.0f) EXPECT_GE(l.millimetres(90.0f * l.scale()), 9.0f - 1e-3f) << "a 90-unit control";
+    if (l.dpi() > 0.0f) {
+      EXPECT_GE(l.millimetres(90.0f * l.scale()), 9.0f - 1e-3f) << "a 90-unit control";
+    }
   }
 }
 
