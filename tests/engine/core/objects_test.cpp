@@ -202,9 +202,12 @@ TEST_F(Objects, SetPoseNormalizesAndMovesChildrenForEveryKindOfObject) {
     EXPECT_NEAR(std::abs(glm::dot(o.rotation(), half_turn)), 1.0f, 1e-5f) << path;
     EXPECT_NEAR(glm::distance(o.position(), vec3(5, 1, 0)), 0.0f, 1e-5f) << path;
     EXPECT_GT(o.pose_version(), version) << path;
-    if (SceneObject* child = s.find_path("Parent/Child"); child && &o == s.find_path("Parent"))
+    if (SceneObject* child = s.find_path("Parent/Child"); child && &o == s.find_path("Parent")) {
       EXPECT_NEAR(glm::distance(child->position(), vec3(5, 1, -1)), 0.0f, 1e-5f) << "its child, turned round";
-    if (std::string(path) == "Parent/Child") ASSERT_TRUE(o.set_parent(nullptr));
+    }
+    if (std::string(path) == "Parent/Child") {
+      ASSERT_TRUE(o.set_parent(nullptr));
+    }
   }
 }
 

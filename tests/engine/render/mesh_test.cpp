@@ -75,15 +75,21 @@ TEST(Mesh, WedgesAndConesAreClosedWithTheirHighSideWhereTheFileSays) {
   for (const Case& c : cases) EXPECT_NEAR(enclosed_volume(build_mesh(mesh(c.json))), c.volume, 1e-3f) << c.json;
 
   MeshData wedge = build_mesh(mesh(R"({"shape": "wedge", "size": [2, 1, 4]})"));
-  for (const auto& p : wedge.positions)
-    if (p.y > 0.49f) EXPECT_FLOAT_EQ(p.z, -2.0f) << "the top edge is at the back";
+  for (const auto& p : wedge.positions) {
+    if (p.y > 0.49f) {
+      EXPECT_FLOAT_EQ(p.z, -2.0f) << "the top edge is at the back";
+    }
+  }
   bool slope_faces_up_and_forward = false;
   for (const auto& n : wedge.normals) slope_faces_up_and_forward |= n.y > 0.5f && n.z > 0.1f;
   EXPECT_TRUE(slope_faces_up_and_forward);
 
   MeshData cone = build_mesh(mesh(R"({"shape": "cone", "size": [2, 3]})"));
-  for (const auto& p : cone.positions)
-    if (p.y > 1.49f) EXPECT_NEAR(glm::length(glm::vec2(p.x, p.z)), 0.0f, 1e-5f) << "the tip is on the axis";
+  for (const auto& p : cone.positions) {
+    if (p.y > 1.49f) {
+      EXPECT_NEAR(glm::length(glm::vec2(p.x, p.z)), 0.0f, 1e-5f) << "the tip is on the axis";
+    }
+  }
 }
 
 TEST(Mesh, EqualDefinitionsShareOneBuiltMesh) {
