@@ -302,6 +302,7 @@ int run_window(const Options& o) {
       if (background_frames > 1) {
         platform->wait_for_events(100);
         last = Clock::now();
+        --frame;  // none ran: --frames counts frames played
         continue;
       }
       auto now = Clock::now();
