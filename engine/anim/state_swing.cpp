@@ -45,16 +45,23 @@ void StateSwing::update() {
   const double dt = time().delta;
   if (dt <= 0.0) return;  // paused: the pose holds
   const Animator* a = animator.get();
-  const SwingState* playing = nullptr;
-  if (a)
-    for (const SwingState& s : states)
-      if (s.state == a->current_state()) playing = &s;
+  if (!a) {
+    playing_ = -1;
+    looked_up_ = false;
+  } else if (!looked_up_ || a->current_state() != seen_state_) {
+    looked_up_ = true;
+    seen_state_ = a->current_state();
+    playing_ = -1;
+    for (std::size_t i = 0; i < states.size(); ++i)
+      if (states[i].state == seen_state_) playing_ = static_cast<int>(i);
+    loops_ = std::any_of(a->states.begin(), a->states.end(),
+                         [&](const AnimatorState& st) { return st.name == seen_state_ && st.loop; });
+  }
+  const SwingState* playing = playing_ >= 0 && std::size_t(playing_) < states.size() ? &states[playing_] : nullptr;
   float wave = 0.0f;
   if (playing) {
     const double t = a->normalized_time();
-    const bool loops = std::any_of(a->states.begin(), a->states.end(),
-                                   [&](const AnimatorState& st) { return st.name == playing->state && st.loop; });
-    wave = static_cast<float>(loops ? std::sin(2.0 * kPi * t) : std::sin(kPi * std::min(t, 1.0)));
+    wave = static_cast<float>(loops_ ? std::sin(2.0 * kPi * t) : std::sin(kPi * std::min(t, 1.0)));
   }
   const float follow = ease > 0.0 ? static_cast<float>(std::min(1.0, dt / ease)) : 1.0f;
   for (std::size_t i = 0; i < parts.size() && i < rest_.size(); ++i) {

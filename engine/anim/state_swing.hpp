@@ -50,6 +50,12 @@ class StateSwing : public Behaviour {
  private:
   std::vector<glm::quat> rest_;     // each part's local rotation at start
   std::vector<glm::vec3> current_;  // Euler degrees applied now
+  // The animator's state when last looked up, its entry in `states` (-1: none) and whether
+  // it loops: looked up again only when the state changes, not every frame.
+  std::string seen_state_;
+  bool looked_up_ = false;
+  int playing_ = -1;
+  bool loops_ = false;
 };
 
 }  // namespace mm
